@@ -1,0 +1,37 @@
+# Build types: Release, Debug, RelWithDebInfo and Sanitize (AddressSanitizer + UndefinedBehaviorSanitizer).
+set(CMAKE_CONFIGURATION_TYPES Release Debug RelWithDebInfo Sanitize CACHE STRING "" FORCE)
+if(NOT CMAKE_BUILD_TYPE)
+  set(CMAKE_BUILD_TYPE Release CACHE STRING "Build type" FORCE)
+endif()
+
+set(POMELIX_SANITIZE_FLAGS "-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer")
+set(CMAKE_CXX_FLAGS_SANITIZE "-O1 -g ${POMELIX_SANITIZE_FLAGS}" CACHE STRING "" FORCE)
+set(CMAKE_C_FLAGS_SANITIZE "-O1 -g ${POMELIX_SANITIZE_FLAGS}" CACHE STRING "" FORCE)
+set(CMAKE_EXE_LINKER_FLAGS_SANITIZE "${POMELIX_SANITIZE_FLAGS}" CACHE STRING "" FORCE)
+set(CMAKE_SHARED_LINKER_FLAGS_SANITIZE "${POMELIX_SANITIZE_FLAGS}" CACHE STRING "" FORCE)
+
+# Fuzzing build (clang only): libFuzzer plus the sanitizers on our code.
+option(POMELIX_FUZZ "Build libFuzzer targets" OFF)
+
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM)
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+  set(CMAKE_C_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+endif()
+
+# Warnings for our own code; third-party headers come in as SYSTEM includes.
+add_library(pomelix_warnings INTERFACE)
+target_compile_options(pomelix_warnings INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Wcast-align -Woverloaded-virtual
+  -Wnull-dereference -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough -Werror)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(pomelix_warnings INTERFACE -Wno-null-dereference)
+endif()
+
+# pomelix_module(name SOURCES ... DEPS ...): one static library per folder.
+function(pomelix_module name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE pomelix_warnings ${ARG_PRIVATE_DEPS})
+endfunction()
