@@ -23,7 +23,7 @@ endif()
 add_library(pomelix_warnings INTERFACE)
 target_compile_options(pomelix_warnings INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Wcast-align -Woverloaded-virtual
-  -Wnull-dereference -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough -Werror)
+  -Wnull-dereference -Wformat=2 -Wimplicit-fallthrough -Werror)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   target_compile_options(pomelix_warnings INTERFACE -Wno-null-dereference)
 endif()

@@ -1,0 +1,58 @@
+#include "engine/core/Clock.h"
+
+#include <chrono>
+#include <ctime>
+
+#include "engine/core/Time.h"
+
+namespace engine {
+namespace {
+
+enum class Mode { System, Simulated, Frozen };
+
+struct ClockState {
+  Mode mode = Mode::System;
+  int64_t base = 0;       // simulated start or frozen value
+  double appStart = 0;    // app time when the simulated clock started
+  int64_t offset = 0;     // accumulated Advance() calls
+};
+
+ClockState& S() {
+  static ClockState s;
+  return s;
+}
+
+int64_t SystemLocalMs() {
+  using namespace std::chrono;
+  const auto now = system_clock::now();
+  const int64_t utcMs = duration_cast<milliseconds>(now.time_since_epoch()).count();
+  const std::time_t secs = system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&secs, &local);
+  return utcMs + static_cast<int64_t>(local.tm_gmtoff) * 1000;
+}
+
+}  // namespace
+
+int64_t Clock::NowMs() {
+  const ClockState& s = S();
+  switch (s.mode) {
+    case Mode::System: return SystemLocalMs() + s.offset;
+    case Mode::Frozen: return s.base + s.offset;
+    case Mode::Simulated:
+      return s.base + s.offset + static_cast<int64_t>((Time::unscaledTime() - s.appStart) * 1000.0);
+  }
+  return 0;
+}
+
+void Clock::StartSimulated(int64_t startMs) {
+  S() = ClockState{Mode::Simulated, startMs, Time::unscaledTime(), 0};
+}
+
+void Clock::Freeze(int64_t ms) { S() = ClockState{Mode::Frozen, ms, 0, 0}; }
+
+void Clock::Advance(int64_t deltaMs) { S().offset += deltaMs; }
+
+void Clock::UseSystem() { S() = ClockState{}; }
+
+}  // namespace engine
