@@ -1,0 +1,322 @@
+#pragma once
+// [SECTION] FieldCodec: JSON to field values, used when components are registered.
+//
+// Supported: bool, int, float, double, std::string, glm vec2/3/4, quaternions (Euler degrees),
+// Color, enums (EnumInfo, by name or number), std::vector of any of these, Ref<SceneObject> and
+// Ref<Component type> (object paths), std::shared_ptr<Asset> (resource paths). Other modules
+// specialise FieldCodec for their own types.
+
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Color.h"
+#include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/resources/Resources.h"
+#include "engine/templates/ComponentRegistry.h"
+#include "engine/templates/Field.h"
+#include "engine/templates/FieldContext.h"
+
+namespace engine {
+
+using Json = nlohmann::json;
+
+template <class T, class Enable = void>
+struct FieldCodec {
+  static_assert(sizeof(T) == 0, "no FieldCodec for this field type");
+};
+
+namespace detail {
+
+template <class T>
+concept HasEnumInfo = requires { EnumInfo<T>::kValues; };
+
+template <class T>
+concept IsAsset = requires { T::kExtensions; };
+
+inline std::string TypeName(const Json& j) { return j.type_name(); }
+
+template <int N>
+bool ReadFloats(const Json& j, float (&out)[N], std::string& error) {
+  if (!j.is_array() || j.size() != N) {
+    error = "expected an array of " + std::to_string(N) + " numbers, got " + j.dump();
+    return false;
+  }
+  for (int i = 0; i < N; ++i) {
+    if (!j[i].is_number()) {
+      error = "expected a number at index " + std::to_string(i) + ", got " + j[i].dump();
+      return false;
+    }
+    out[i] = j[i].get<float>();
+  }
+  return true;
+}
+
+}  // namespace detail
+
+template <>
+struct FieldCodec<bool> {
+  static bool Read(const Json& j, bool& out, FieldContext&, std::string& error) {
+    if (j.is_boolean()) {
+      out = j.get<bool>();
+      return true;
+    }
+    if (j.is_number_integer()) {  // 0/1 as written by some tools
+      out = j.get<int>() != 0;
+      return true;
+    }
+    error = "expected true or false, got " + j.dump();
+    return false;
+  }
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+  static bool Read(const Json& j, T& out, FieldContext&, std::string& error) {
+    if (j.is_number_integer()) {
+      out = j.get<T>();
+      return true;
+    }
+    if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<T>(j.get<double>()))) {
+      out = static_cast<T>(j.get<double>());
+      return true;
+    }
+    error = "expected an integer, got " + j.dump();
+    return false;
+  }
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+  static bool Read(const Json& j, T& out, FieldContext&, std::string& error) {
+    if (j.is_number()) {
+      out = j.get<T>();
+      return true;
+    }
+    error = "expected a number, got " + j.dump();
+    return false;
+  }
+};
+
+template <>
+struct FieldCodec<std::string> {
+  static bool Read(const Json& j, std::string& out, FieldContext&, std::string& error) {
+    if (j.is_string()) {
+      out = j.get<std::string>();
+      return true;
+    }
+    error = "expected a string, got " + j.dump();
+    return false;
+  }
+};
+
+template <>
+struct FieldCodec<glm::vec2> {
+  static bool Read(const Json& j, glm::vec2& out, FieldContext&, std::string& error) {
+    float v[2];
+    if (!detail::ReadFloats<2>(j, v, error)) return false;
+    out = {v[0], v[1]};
+    return true;
+  }
+};
+
+template <>
+struct FieldCodec<glm::vec3> {
+  static bool Read(const Json& j, glm::vec3& out, FieldContext&, std::string& error) {
+    float v[3];
+    if (!detail::ReadFloats<3>(j, v, error)) return false;
+    out = {v[0], v[1], v[2]};
+    return true;
+  }
+};
+
+template <>
+struct FieldCodec<glm::vec4> {
+  static bool Read(const Json& j, glm::vec4& out, FieldContext&, std::string& error) {
+    float v[4];
+    if (!detail::ReadFloats<4>(j, v, error)) return false;
+    out = {v[0], v[1], v[2], v[3]};
+    return true;
+  }
+};
+
+template <>
+struct FieldCodec<glm::quat> {
+  static bool Read(const Json& j, glm::quat& out, FieldContext& ctx, std::string& error) {
+    glm::vec3 e;
+    if (!FieldCodec<glm::vec3>::Read(j, e, ctx, error)) return false;
+    out = QuatFromEuler(e);
+    return true;
+  }
+};
+
+/// Colours: [r, g, b] or [r, g, b, a] in 0..1, or "#RRGGBB" / "#RRGGBBAA".
+template <>
+struct FieldCodec<Color> {
+  static bool Read(const Json& j, Color& out, FieldContext&, std::string& error) {
+    if (j.is_string()) {
+      const std::string s = j.get<std::string>();
+      if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
+        unsigned v[4] = {0, 0, 0, 255};
+        for (size_t i = 0; i < (s.size() - 1) / 2; ++i) {
+          const std::string byte = s.substr(1 + 2 * i, 2);
+          char* end = nullptr;
+          v[i] = static_cast<unsigned>(std::strtoul(byte.c_str(), &end, 16));
+          if (!end || *end) {
+            error = "bad colour " + s;
+            return false;
+          }
+        }
+        out = Color::Bytes(int(v[0]), int(v[1]), int(v[2]), int(v[3]));
+        return true;
+      }
+      error = "bad colour " + s;
+      return false;
+    }
+    if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
+      float c[4] = {1, 1, 1, 1};
+      for (size_t i = 0; i < j.size(); ++i) {
+        if (!j[i].is_number()) {
+          error = "bad colour " + j.dump();
+          return false;
+        }
+        c[i] = j[i].get<float>();
+      }
+      out = Color(c[0], c[1], c[2], c[3]);
+      return true;
+    }
+    error = "expected a colour ([r,g,b(,a)] or \"#RRGGBB(AA)\"), got " + j.dump();
+    return false;
+  }
+};
+
+template <class E>
+  requires(std::is_enum_v<E> && detail::HasEnumInfo<E>)
+struct FieldCodec<E> {
+  static bool Read(const Json& j, E& out, FieldContext&, std::string& error) {
+    if (j.is_string()) {
+      const std::string s = j.get<std::string>();
+      for (const auto& [name, value] : EnumInfo<E>::kValues) {
+        if (name == s) {
+          out = value;
+          return true;
+        }
+      }
+      error = "unknown enum value \"" + s + "\"";
+      return false;
+    }
+    if (j.is_number_integer()) {
+      const auto n = j.get<long long>();
+      for (const auto& [name, value] : EnumInfo<E>::kValues) {
+        if (static_cast<long long>(value) == n) {
+          out = value;
+          return true;
+        }
+      }
+      error = "unknown enum number " + std::to_string(n);
+      return false;
+    }
+    error = "expected an enum name or number, got " + j.dump();
+    return false;
+  }
+};
+
+template <class T>
+struct FieldCodec<std::vector<T>> {
+  static bool Read(const Json& j, std::vector<T>& out, FieldContext& ctx, std::string& error) {
+    if (!j.is_array()) {
+      error = "expected an array, got " + j.dump();
+      return false;
+    }
+    out.clear();
+    out.resize(j.size());
+    for (size_t i = 0; i < j.size(); ++i) {
+      if (!FieldCodec<T>::Read(j[i], out[i], ctx, error)) {
+        error = "[" + std::to_string(i) + "] " + error;
+        return false;
+      }
+    }
+    return true;
+  }
+};
+
+/// Object references: a path inside the same template ("" is the root).
+template <>
+struct FieldCodec<Ref<SceneObject>> {
+  static bool Read(const Json& j, Ref<SceneObject>& out, FieldContext& ctx, std::string& error) {
+    if (j.is_null()) {
+      out = nullptr;
+      return true;
+    }
+    if (!j.is_string()) {
+      error = "expected an object path, got " + j.dump();
+      return false;
+    }
+    Ref<SceneObject>* slot = &out;
+    ctx.DeferReference(j.get<std::string>(), [slot](SceneObject& o, std::string&) {
+      *slot = &o;
+      return true;
+    });
+    return true;
+  }
+};
+
+/// Component references: the path of the object carrying it.
+template <class T>
+  requires(std::is_base_of_v<Component, T>)
+struct FieldCodec<Ref<T>> {
+  static bool Read(const Json& j, Ref<T>& out, FieldContext& ctx, std::string& error) {
+    if (j.is_null()) {
+      out = nullptr;
+      return true;
+    }
+    if (!j.is_string()) {
+      error = "expected an object path, got " + j.dump();
+      return false;
+    }
+    Ref<T>* slot = &out;
+    const std::string path = j.get<std::string>();
+    ctx.DeferReference(path, [slot, path](SceneObject& o, std::string& err) {
+      T* c = o.GetComponent<T>();
+      if (!c) {
+        err = "object \"" + path + "\" has no " + ComponentRegistry::NameOf(typeid(T)) + " component";
+        return false;
+      }
+      *slot = c;
+      return true;
+    });
+    return true;
+  }
+};
+
+/// Asset references: a resource path, loaded through the resource store.
+template <class T>
+  requires detail::IsAsset<T>
+struct FieldCodec<std::shared_ptr<T>> {
+  static bool Read(const Json& j, std::shared_ptr<T>& out, FieldContext&, std::string& error) {
+    if (j.is_null()) {
+      out = nullptr;
+      return true;
+    }
+    if (!j.is_string()) {
+      error = "expected a resource path, got " + j.dump();
+      return false;
+    }
+    std::string err;
+    out = Resources::Load<T>(j.get<std::string>(), &err);
+    if (!out) {
+      error = err;
+      return false;
+    }
+    return true;
+  }
+};
+
+}  // namespace engine

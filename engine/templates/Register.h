@@ -1,0 +1,42 @@
+#pragma once
+// [SECTION] RegisterComponent<T>: builds a ComponentType from T's Fields (included by Register<Module>.cpp).
+
+#include <tuple>
+
+#include "engine/core/Component.h"
+#include "engine/templates/ComponentRegistry.h"
+#include "engine/templates/FieldCodec.h"
+
+namespace engine {
+
+namespace detail {
+
+template <class T>
+concept HasFields = requires { T::Fields; };
+
+template <class T, class C, class M>
+ComponentType::FieldEntry MakeField(const FieldDesc<C, M>& desc) {
+  static_assert(std::is_base_of_v<C, T>, "field of another class");
+  M C::*member = desc.member;
+  return {desc.name, [member](Component& c, const Json& j, FieldContext& ctx, std::string& error) {
+            C& target = static_cast<C&>(static_cast<T&>(c));
+            return FieldCodec<M>::Read(j, target.*member, ctx, error);
+          }};
+}
+
+}  // namespace detail
+
+/// Registers T under name with a default-constructing factory and a setter per entry of T::Fields.
+template <class T>
+void RegisterComponent(const char* name) {
+  ComponentType type;
+  type.name = name;
+  type.type = typeid(T);
+  type.create = [] { return std::unique_ptr<Component>(new T()); };
+  if constexpr (detail::HasFields<T>) {
+    std::apply([&](const auto&... f) { (type.fields.push_back(detail::MakeField<T>(f)), ...); }, T::Fields);
+  }
+  ComponentRegistry::Get().Add(std::move(type));
+}
+
+}  // namespace engine
