@@ -1,10 +1,19 @@
 #include "engine/templates/ComponentRegistry.h"
 
+#include "engine/core/Component.h"
+
 namespace engine {
 
 const ComponentType::FieldEntry* ComponentType::FindField(std::string_view field) const {
   for (const FieldEntry& f : fields) {
     if (f.name == field) return &f;
+  }
+  return nullptr;
+}
+
+const ComponentType::MethodEntry* ComponentType::FindMethod(std::string_view method) const {
+  for (const MethodEntry& m : methods) {
+    if (m.name == method) return &m;
   }
   return nullptr;
 }
@@ -41,6 +50,20 @@ std::vector<std::string> ComponentRegistry::Names() const {
   std::vector<std::string> out;
   for (const auto& [name, t] : byName_) out.push_back(name);
   return out;
+}
+
+}  // namespace engine
+
+#include "engine/templates/Callback.h"
+
+namespace engine {
+
+void CallList::Invoke() const {
+  // Copy first: a call may destroy the owner of this list.
+  const std::vector<BoundCall> calls = bound;
+  const std::vector<std::function<void()>> added = added_;
+  for (const BoundCall& c : calls) c();
+  for (const auto& fn : added) fn();
 }
 
 }  // namespace engine

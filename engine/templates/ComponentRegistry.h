@@ -25,12 +25,19 @@ struct ComponentType {
     Setter set;
   };
 
+  struct MethodEntry {
+    std::string name;
+    std::function<void(Component&)> invoke;
+  };
+
   std::string name;
   std::type_index type = typeid(void);
   std::function<std::unique_ptr<Component>()> create;
   std::vector<FieldEntry> fields;
+  std::vector<MethodEntry> methods;
 
   const FieldEntry* FindField(std::string_view field) const;
+  const MethodEntry* FindMethod(std::string_view method) const;
 };
 
 /// Process-wide list of component types. Each module registers its own in one place

@@ -23,6 +23,19 @@ constexpr FieldDesc<C, M> Field(const char* name, M C::*member) {
   return {name, member};
 }
 
+template <class C>
+struct MethodDesc {
+  const char* name;
+  void (C::*method)();
+};
+
+/// Declares a method that templates may bind to (button clicks, animation events):
+///   static constexpr auto Methods = std::tuple{Method("ClaimClicked", &PomelixResultComponent::ClaimClicked)};
+template <class C>
+constexpr MethodDesc<C> Method(const char* name, void (C::*method)()) {
+  return {name, method};
+}
+
 /// Names of an enum's members for templates (by name or by number). Specialise with
 /// `static constexpr std::pair<std::string_view, E> kValues[] = {{"TapToStart", E::TapToStart}, ...};`
 template <class E>

@@ -320,3 +320,59 @@ struct FieldCodec<std::shared_ptr<T>> {
 };
 
 }  // namespace engine
+
+#include "engine/templates/Callback.h"
+
+namespace engine {
+
+/// {"target": "path", "method": "Component.Method"}; the method must be registered in T::Methods.
+template <>
+struct FieldCodec<BoundCall> {
+  static bool Read(const Json& j, BoundCall& out, FieldContext& ctx, std::string& error) {
+    if (!j.is_object() || !j.contains("method") || !j["method"].is_string()) {
+      error = "expected {\"target\": path, \"method\": \"Component.Method\"}, got " + j.dump();
+      return false;
+    }
+    const std::string full = j["method"].get<std::string>();
+    const size_t dot = full.find('.');
+    if (dot == std::string::npos) {
+      error = "method must be written Component.Method, got " + full;
+      return false;
+    }
+    const ComponentType* type = ComponentRegistry::Get().Find(full.substr(0, dot));
+    if (!type) {
+      error = "unknown component " + full.substr(0, dot);
+      return false;
+    }
+    const ComponentType::MethodEntry* m = type->FindMethod(full.substr(dot + 1));
+    if (!m) {
+      error = "unknown method " + full;
+      return false;
+    }
+    out.invoke = m->invoke;
+    out.description = full;
+    const std::string path = j.contains("target") && j["target"].is_string() ? j["target"].get<std::string>() : "";
+    BoundCall* slot = &out;
+    const ComponentType* t = type;
+    ctx.DeferReference(path, [slot, t, path](SceneObject& o, std::string& err) {
+      for (const auto& c : o.components()) {
+        if (c->IsAlive() && std::type_index(typeid(*c)) == t->type) {
+          slot->target = c.get();
+          return true;
+        }
+      }
+      err = "object \"" + path + "\" has no " + t->name + " component";
+      return false;
+    });
+    return true;
+  }
+};
+
+template <>
+struct FieldCodec<CallList> {
+  static bool Read(const Json& j, CallList& out, FieldContext& ctx, std::string& error) {
+    return FieldCodec<std::vector<BoundCall>>::Read(j.is_array() ? j : Json::array({j}), out.bound, ctx, error);
+  }
+};
+
+}  // namespace engine

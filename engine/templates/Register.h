@@ -13,6 +13,15 @@ namespace detail {
 
 template <class T>
 concept HasFields = requires { T::Fields; };
+template <class T>
+concept HasMethods = requires { T::Methods; };
+
+template <class T, class C>
+ComponentType::MethodEntry MakeMethod(const MethodDesc<C>& desc) {
+  static_assert(std::is_base_of_v<C, T>, "method of another class");
+  void (C::*method)() = desc.method;
+  return {desc.name, [method](Component& c) { (static_cast<C&>(static_cast<T&>(c)).*method)(); }};
+}
 
 template <class T, class C, class M>
 ComponentType::FieldEntry MakeField(const FieldDesc<C, M>& desc) {
@@ -35,6 +44,9 @@ void RegisterComponent(const char* name) {
   type.create = [] { return std::unique_ptr<Component>(new T()); };
   if constexpr (detail::HasFields<T>) {
     std::apply([&](const auto&... f) { (type.fields.push_back(detail::MakeField<T>(f)), ...); }, T::Fields);
+  }
+  if constexpr (detail::HasMethods<T>) {
+    std::apply([&](const auto&... m) { (type.methods.push_back(detail::MakeMethod<T>(m)), ...); }, T::Methods);
   }
   ComponentRegistry::Get().Add(std::move(type));
 }

@@ -45,6 +45,17 @@ struct Sample : Component {
                  Field("prefab", &Sample::prefab)};
 };
 
+struct Clicker : Component {
+  int clicks = 0;
+  void Clicked() { ++clicks; }
+  static constexpr auto Methods = std::tuple{Method("Clicked", &Clicker::Clicked)};
+};
+
+struct Holder : Component {
+  CallList onClick;
+  static constexpr auto Fields = std::tuple{Field("onClick", &Holder::onClick)};
+};
+
 }  // namespace
 
 template <>
@@ -59,6 +70,8 @@ class Templates : public ::testing::Test {
   void SetUp() override {
     RegisterComponent<Sample>("Sample");
     RegisterComponent<Target>("Target");
+    RegisterComponent<Clicker>("Clicker");
+    RegisterComponent<Holder>("Holder");
     dir = std::filesystem::temp_directory_path() / ("pomelix_tmpl_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "Scenes");
     Resources::SetRoot(dir);
@@ -205,4 +218,30 @@ TEST_F(Templates, ScenesLoadFromFilesWithCrossRootReferences) {
   Engine::Get().RunFrames(1);
   EXPECT_EQ(Engine::Get().scenes().activeScene().name(), "Level");
   EXPECT_TRUE(s->IsAlive());
+}
+
+TEST_F(Templates, BoundMethodsCallTheirComponentAndStopWhenItIsGone) {
+  std::string error;
+  auto t = ObjectTemplate::Parse(R"({"name": "R", "components": [{"type": "Clicker"}],
+      "children": [{"name": "Button", "components": [{"type": "Holder",
+          "onClick": [{"target": "", "method": "Clicker.Clicked"}, {"method": "Clicker.Clicked"}]}]}]})",
+                                 "b.json", error);
+  ASSERT_TRUE(t) << error;
+  SceneObject* r = Instantiate(*t, nullptr, false, &error);
+  ASSERT_TRUE(r) << error;
+  auto* holder = r->transform().Find("Button")->sceneObject().GetComponent<Holder>();
+  int added = 0;
+  holder->onClick.Add([&] { ++added; });
+  holder->onClick.Invoke();
+  EXPECT_EQ(r->GetComponent<Clicker>()->clicks, 2);
+  EXPECT_EQ(added, 1);
+  Destroy(r->GetComponent<Clicker>());
+  holder->onClick.Invoke();  // the bound target is gone: nothing happens
+  EXPECT_EQ(added, 2);
+
+  auto bad = ObjectTemplate::Parse(R"({"name": "R", "components": [{"type": "Holder",
+      "onClick": [{"method": "Clicker.Nope"}]}]})", "bad.json", error);
+  ASSERT_TRUE(bad);
+  EXPECT_EQ(Instantiate(*bad, nullptr, false, &error), nullptr);
+  EXPECT_NE(error.find("unknown method Clicker.Nope"), std::string::npos) << error;
 }
