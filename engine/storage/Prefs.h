@@ -1,0 +1,36 @@
+#pragma once
+// [SECTION] Prefs: the process-wide key-value store the game reads and writes its settings through.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "engine/storage/KeyValueStore.h"
+
+namespace engine {
+
+/// Static front of one process-wide KeyValueStore. Until Open() (and after Close()) it uses a
+/// fresh in-memory store, so game code runs in unit tests without files. Main thread only.
+class Prefs {
+ public:
+  /// Makes the store file at `path` the current store (see KeyValueStore::Open). Returns whether
+  /// it could be opened; if not, reads give defaults and writes fail until the next Open.
+  static bool Open(const std::filesystem::path& path);
+  /// Closes the current store and goes back to a fresh, empty in-memory store.
+  static void Close();
+  /// The current store; valid until the next Open or Close.
+  static KeyValueStore& Store();
+
+  /// Forwarders to the current store; see KeyValueStore for each contract.
+  static int GetInt(std::string_view key, int defaultValue = 0);
+  static float GetFloat(std::string_view key, float defaultValue = 0);
+  static std::string GetString(std::string_view key, std::string_view defaultValue = {});
+  static bool SetInt(std::string_view key, int value);
+  static bool SetFloat(std::string_view key, float value);
+  static bool SetString(std::string_view key, std::string_view value);
+  static bool HasKey(std::string_view key);
+  static bool DeleteKey(std::string_view key);
+  static bool DeleteAll();
+};
+
+}  // namespace engine
