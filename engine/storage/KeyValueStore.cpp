@@ -290,6 +290,11 @@ KeyValueStore::~KeyValueStore() {
 
 std::unique_ptr<KeyValueStore> KeyValueStore::Open(const fs::path& path) {
   auto impl = std::make_unique<Impl>();
+  if (path.empty()) {
+    // An empty path must not quietly become a store that forgets everything.
+    Log::Error("key-value store cannot be opened (no file path given); values will not be saved");
+    return std::unique_ptr<KeyValueStore>(new KeyValueStore(std::move(impl)));
+  }
   std::error_code ec;
   impl->path = fs::absolute(path, ec);
   if (ec) impl->path = path;

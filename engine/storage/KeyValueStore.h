@@ -10,8 +10,8 @@
 namespace engine {
 
 /// Key-value pairs of one type each (32-bit int, float, string) kept in one SQLite file.
-/// Every Set/Delete is a committed, synced transaction when it returns. A store may only be used
-/// from the thread that opened it (asserted).
+/// Every Set/Delete is a committed, synced transaction when it returns. Keys and string values are
+/// text without NUL characters. A store may only be used from the thread that opened it (asserted).
 class KeyValueStore {
  public:
   /// Opens the store file at `path`, creating it and its folder if missing. A file that is not a
@@ -37,7 +37,7 @@ class KeyValueStore {
   bool SetInt(std::string_view key, int value);
   /// Same as SetInt. NaN cannot be stored: returns false (logged).
   bool SetFloat(std::string_view key, float value);
-  /// Same as SetInt. `value` is kept byte for byte; it must not contain NUL characters.
+  /// Same as SetInt. `value` is kept byte for byte.
   bool SetString(std::string_view key, std::string_view value);
 
   /// True if `key` holds a value of any type.

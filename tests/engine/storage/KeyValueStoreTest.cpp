@@ -221,6 +221,13 @@ TEST_F(KeyValueStoreTest, CreatesMissingFolders) {
   EXPECT_EQ(KeyValueStore::Open(path)->GetInt("n"), 4);
 }
 
+TEST_F(KeyValueStoreTest, EmptyPathIsAnErrorNotAMemoryStore) {
+  auto store = KeyValueStore::Open("");
+  EXPECT_FALSE(store->IsOpen());
+  EXPECT_FALSE(store->SetInt("n", 1)) << "a write that cannot last must not report success";
+  EXPECT_EQ(log_.Errors().size(), 2u);
+}
+
 TEST_F(KeyValueStoreTest, NaNIsRefusedAndTheOldValueKept) {
   auto store = OpenStore();
   ASSERT_TRUE(store->SetFloat("f", 1.5f));
