@@ -70,14 +70,15 @@ void BM_SetString1500(benchmark::State& state) {
   });
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kRecordBytes));
 }
-BENCHMARK(BM_SetString1500)->Unit(benchmark::kMicrosecond);
+// Wall time: the call waits for the disk, which CPU time does not see.
+BENCHMARK(BM_SetString1500)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_SetInt(benchmark::State& state) {
   BenchFolder folder("set-int");
   auto store = engine::KeyValueStore::Open(folder.File());
   TimeEachCall(state, [&](size_t i) { return store->SetInt("coins", static_cast<int>(i)); });
 }
-BENCHMARK(BM_SetInt)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SetInt)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_GetString1500(benchmark::State& state) {
   BenchFolder folder("get-string");

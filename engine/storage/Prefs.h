@@ -21,15 +21,23 @@ class Prefs {
   /// The current store; valid until the next Open or Close.
   static KeyValueStore& Store();
 
-  /// Forwarders to the current store; see KeyValueStore for each contract.
+  /// KeyValueStore::GetInt on the current store.
   static int GetInt(std::string_view key, int defaultValue = 0);
+  /// KeyValueStore::GetFloat on the current store.
   static float GetFloat(std::string_view key, float defaultValue = 0);
+  /// KeyValueStore::GetString on the current store.
   static std::string GetString(std::string_view key, std::string_view defaultValue = {});
+  /// KeyValueStore::SetInt on the current store: committed when it returns true.
   static bool SetInt(std::string_view key, int value);
+  /// KeyValueStore::SetFloat on the current store: committed when it returns true.
   static bool SetFloat(std::string_view key, float value);
+  /// KeyValueStore::SetString on the current store: committed when it returns true.
   static bool SetString(std::string_view key, std::string_view value);
+  /// KeyValueStore::HasKey on the current store.
   static bool HasKey(std::string_view key);
+  /// KeyValueStore::DeleteKey on the current store.
   static bool DeleteKey(std::string_view key);
+  /// KeyValueStore::DeleteAll on the current store.
   static bool DeleteAll();
 };
 
