@@ -1,5 +1,10 @@
 #pragma once
 // [SECTION] KeyValueStore: typed key-value pairs in one SQLite file, each write durable on return.
+//
+// File: one table kv(key, value) with user_version 1, WAL journal, synchronous=FULL; a value's
+// SQLite storage class is its type. Opening checks the file (page check, version, table) before
+// touching it. Not ours or damaged: renamed with its -wal/-shm files, never deleted. Cannot be
+// opened (permissions, I/O): left alone, and the store reports every write as failed.
 
 #include <filesystem>
 #include <memory>

@@ -237,13 +237,13 @@ TEST_F(KeyValueStoreTest, NaNIsRefusedAndTheOldValueKept) {
   EXPECT_NE(log_.Errors()[0].find("\"f\""), std::string::npos) << log_.Errors()[0];
 }
 
-TEST_F(KeyValueStoreTest, InMemoryStoreWorksAndLeavesNoFile) {
+TEST_F(KeyValueStoreTest, InMemoryStoresWorkAndAreSeparate) {
   auto store = KeyValueStore::OpenInMemory();
   ASSERT_TRUE(store->IsOpen());
   EXPECT_TRUE(store->Path().empty());
   ASSERT_TRUE(store->SetString("s", "v"));
   EXPECT_EQ(store->GetString("s"), "v");
-  EXPECT_TRUE(KeyValueStore::OpenInMemory()->GetString("s", "none") == "none") << "each in-memory store is its own";
+  EXPECT_EQ(KeyValueStore::OpenInMemory()->GetString("s", "none"), "none") << "each in-memory store is its own";
 }
 
 // [SECTION] Files written by someone else
