@@ -459,7 +459,8 @@ TEST_F(KeyValueStoreTest, FullDiskFailsTheWriteAndKeepsEarlierValues) {
   EXPECT_EQ(report, "");
 }
 
-TEST_F(KeyValueStoreTest, UseFromAnotherThreadIsCaught) {
+// No fixture: the dying child must not leave a scratch folder behind.
+TEST(KeyValueStoreThreadTest, UseFromAnotherThreadIsCaught) {
 #ifdef NDEBUG
   GTEST_SKIP() << "the thread check is an assert; it is compiled out of release builds";
 #else
