@@ -22,10 +22,12 @@ endif()
 # Warnings for our own code; third-party headers come in as SYSTEM includes.
 add_library(pomelix_warnings INTERFACE)
 target_compile_options(pomelix_warnings INTERFACE
-  -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Wcast-align -Woverloaded-virtual
+  -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Wcast-align -Woverloaded-virtual
   -Wnull-dereference -Wformat=2 -Wimplicit-fallthrough -Werror)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  target_compile_options(pomelix_warnings INTERFACE -Wno-null-dereference)
+  target_compile_options(pomelix_warnings INTERFACE -Wshadow=local -Wno-null-dereference)
+else()
+  target_compile_options(pomelix_warnings INTERFACE -Wshadow-uncaptured-local)
 endif()
 
 # pomelix_module(name SOURCES ... DEPS ...): one static library per folder.
