@@ -164,11 +164,14 @@ TEST_F(HttpClientTest, BodyIsDeliveredByteForByteWhateverItHolds) {
 }
 
 struct StatusCase {
+  const char* name;
   const char* path;
   bool success;
   const char* text;
   const char* reason;
 };
+
+void PrintTo(const StatusCase& row, std::ostream* out) { *out << row.path; }
 
 class HttpClientStatusTest : public HttpClientTest, public ::testing::WithParamInterface<StatusCase> {};
 
@@ -183,12 +186,13 @@ TEST_P(HttpClientStatusTest, SuccessOnlyForTwoHundreds) {
 
 INSTANTIATE_TEST_SUITE_P(Statuses, HttpClientStatusTest,
     ::testing::Values(
-        StatusCase{"/status/200", true, "status body", "plain success"},
-        StatusCase{"/status/204", true, "", "2xx without a body is still a success"},
-        StatusCase{"/status/404", false, "HTTP 404", "missing resource: error text, body dropped"},
-        StatusCase{"/status/500", false, "HTTP 500", "server error"},
-        StatusCase{"/status/304", false, "HTTP 304", "a final 3xx is not a success"},
-        StatusCase{"/redirect", true, R"({"apps":[{"name":"a"}],"interval":30})", "redirects are followed"}));
+        StatusCase{"Ok", "/status/200", true, "status body", "plain success"},
+        StatusCase{"NoContent", "/status/204", true, "", "2xx without a body is still a success"},
+        StatusCase{"NotFound", "/status/404", false, "HTTP 404", "missing resource: error text, body dropped"},
+        StatusCase{"ServerError", "/status/500", false, "HTTP 500", "server error"},
+        StatusCase{"NotModified", "/status/304", false, "HTTP 304", "a final 3xx is not a success"},
+        StatusCase{"Redirect", "/redirect", true, R"({"apps":[{"name":"a"}],"interval":30})", "redirects are followed"}),
+    [](const ::testing::TestParamInfo<StatusCase>& param) { return std::string(param.param.name); });
 
 TEST_F(HttpClientTest, NetworkErrorsReportCurlsText) {
   // A socket bound but not listening refuses connections, and no other process can take the port.
