@@ -27,7 +27,7 @@ namespace {
 std::mutex gJvmOutputMutex;
 std::string gJvmOutput;
 
-jint JNICALL CaptureJvmOutput(FILE*, const char* format, va_list args) {
+__attribute__((format(printf, 2, 0))) jint JNICALL CaptureJvmOutput(FILE*, const char* format, va_list args) {
   char buffer[2048];
   const int written = std::vsnprintf(buffer, sizeof buffer, format, args);
   std::lock_guard lock(gJvmOutputMutex);
