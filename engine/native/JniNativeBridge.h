@@ -40,9 +40,13 @@ class JniNativeBridge final : public NativeBridge {
   /// True when sendMessage is registered, so the Java side can reach DrainMessages.
   bool CanReceive() const { return messengerClass_ != nullptr; }
 
+  /// Calls the static method `method` with signature (args)V.
   void CallStatic(std::string_view method, const NativeArgs& args) override;
+  /// Calls the static method `method` with signature (args)I; 0 on failure.
   int32_t CallStaticReturnInt(std::string_view method, const NativeArgs& args) override;
+  /// Calls the static method `method` with signature (args)Ljava/lang/String;; "" on failure or null.
   std::string CallStaticReturnStr(std::string_view method, const NativeArgs& args) override;
+  /// Hands over what NativeMessenger.sendMessage queued, oldest first.
   void DrainMessages(std::vector<NativeMessage>& out) override;
 
  private:

@@ -26,9 +26,13 @@ struct NativeCall {
 /// Calls on the main thread; InjectMessage from any thread.
 class NativeBridgeDouble final : public NativeBridge {
  public:
+  /// Records and logs the call.
   void CallStatic(std::string_view method, const NativeArgs& args) override;
+  /// Records and logs the call; answers the value set for `method`, else 0.
   int32_t CallStaticReturnInt(std::string_view method, const NativeArgs& args) override;
+  /// Records and logs the call; answers the text set for `method`, else "".
   std::string CallStaticReturnStr(std::string_view method, const NativeArgs& args) override;
+  /// Hands over the injected messages, oldest first.
   void DrainMessages(std::vector<NativeMessage>& out) override;
 
   /// From now on CallStaticReturnInt(method, ...) answers `value`, whatever the arguments.

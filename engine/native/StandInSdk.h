@@ -67,9 +67,13 @@ class StandInSdk final : public NativeBridge {
   StandInSdk(const StandInSdk&) = delete;
   StandInSdk& operator=(const StandInSdk&) = delete;
 
+  /// Logs the call and acts on it as the SDK would (ads, analytics, notifications).
   void CallStatic(std::string_view method, const NativeArgs& args) override;
+  /// Logs the call and answers the SDK's query (1 or 0 for the ad and device questions).
   int32_t CallStaticReturnInt(std::string_view method, const NativeArgs& args) override;
+  /// Logs the call; "getVersion" answers the project version, "getRemoteConfig" "".
   std::string CallStaticReturnStr(std::string_view method, const NativeArgs& args) override;
+  /// Hands over the ad messages sent so far, oldest first.
   void DrainMessages(std::vector<NativeMessage>& out) override;
   /// Advances the ads by `seconds` of game time; a negative or non-finite step is logged and ignored.
   void Tick(double seconds) override;

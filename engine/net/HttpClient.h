@@ -30,6 +30,7 @@ class HttpClient {
   static constexpr long kTotalTimeoutSeconds = 30;    // seconds for the whole transfer
   static constexpr long kMaxRedirects = 5;            // redirects followed before failing
 
+  /// A client with no request; initialises libcurl for the process on first use.
   HttpClient();
   /// Cancels every outstanding request as Shutdown() does.
   ~HttpClient();

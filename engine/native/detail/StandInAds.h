@@ -20,9 +20,13 @@ class StandInAds {
   /// the order they would have with short steps.
   void Tick(double seconds);
 
+  /// An interstitial is loaded and nothing covers the screen.
   bool IsInterstitialReady() const { return interstitial_.loaded && screen_ == StandInScreen::None; }
+  /// A rewarded video is loaded and nothing covers the screen.
   bool IsVideoReady() const { return video_.loaded && screen_ == StandInScreen::None; }
+  /// The banner is loaded and shown at `placement`.
   bool IsBannerShown(std::string_view placement) const;
+  /// A native ad has loaded.
   bool IsNativeAdLoaded() const { return native_.loaded; }
 
   /// Puts the loaded interstitial on screen; ignored (logged) when none is ready.
@@ -39,6 +43,7 @@ class StandInAds {
   /// Leaves the playing video without the reward; false (logged) when no video plays.
   bool PressSkip();
 
+  /// What is on screen now.
   StandInAdView View() const;
 
  private:
