@@ -51,6 +51,8 @@ class JniNativeBridgeTest : public ::testing::Test {
     JavaVMOption options[] = {
         {const_cast<char*>(classPath.c_str()), nullptr},
         {const_cast<char*>("-Xcheck:jni"), nullptr},
+        // No shared-memory statistics file: the test process never destroys its JVM.
+        {const_cast<char*>("-XX:-UsePerfData"), nullptr},
         {const_cast<char*>(errorFile.c_str()), nullptr},
         {const_cast<char*>("vfprintf"), reinterpret_cast<void*>(&CaptureJvmOutput)},
     };

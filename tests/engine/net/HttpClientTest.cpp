@@ -88,11 +88,13 @@ class HttpClientTest : public ::testing::Test {
       const bool together = bothGate_.ArriveAndWaitForAll(2);
       res.set_content(std::string(together ? "together:" : "alone:") + req.get_param_value("n"), "text/plain");
     });
-    server_.Get("/hold", [this](const httplib::Request&, httplib::Response& res) {
+    const auto hold = [this](const httplib::Request&, httplib::Response& res) {
       holdGate_.Arrive();
       holdGate_.WaitOpen();
       res.set_content("late", "text/plain");
-    });
+    };
+    server_.Get("/hold", hold);
+    server_.Post("/hold", hold);
     port_ = server_.bind_to_any_port("127.0.0.1");
     ASSERT_GT(port_, 0);
     serverThread_ = std::thread([this] { server_.listen_after_bind(); });
@@ -290,8 +292,8 @@ TEST_F(HttpClientTest, DestroyingTheClientCancelsPendingRequests) {
   {
     HttpClient client;
     client.Get(Url("/hold"), [&calls](bool, std::string) { ++calls; });
-    client.Get(Url("/json"), [&calls](bool, std::string) { ++calls; });
-    ASSERT_TRUE(PollUntil(client, [&] { return holdGate_.Arrived() == 1; }));
+    client.PostForm(Url("/hold"), {{"a", "1"}}, [&calls](bool, std::string) { ++calls; });
+    ASSERT_TRUE(PollUntil(client, [&] { return holdGate_.Arrived() == 2; }));
   }
   holdGate_.Open();
   EXPECT_EQ(calls, 0);
