@@ -73,27 +73,27 @@ StandInAdView StandInSdk::AdView() const { return ads_->View(); }
 StandInSdk::Answer StandInSdk::Call(std::string_view method, const NativeArgs& args, NativeResultKind asked) {
   const std::string name(method);
   Log::Info("java: " + name + " " + FormatNativeArgs(args));
-  const detail::NativeMethodSpec* spec = detail::FindNativeMethod(method);
-  if (!spec) {
+  const detail::NativeMethodEntry* entry = detail::FindNativeMethod(method);
+  if (!entry) {
     Log::Error("java: the SDK has no method " + name + "; ignored");
     return {};
   }
-  if (spec->result != asked) {
-    Log::Error("java: " + name + " returns " + std::string(detail::DescribeResult(spec->result)) +
+  if (entry->result != asked) {
+    Log::Error("java: " + name + " returns " + std::string(detail::DescribeResult(entry->result)) +
                ", called for " + std::string(detail::DescribeResult(asked)) + "; ignored");
     return {};
   }
   const std::string letters = detail::ParamLetters(args);
-  if (letters != spec->params) {
-    Log::Error("java: " + name + " takes (" + detail::DescribeParams(spec->params) + "), called with (" +
+  if (letters != entry->params) {
+    Log::Error("java: " + name + " takes (" + detail::DescribeParams(entry->params) + "), called with (" +
                detail::DescribeParams(letters) + "); ignored");
     return {};
   }
-  return Dispatch(*spec, args);
+  return Dispatch(*entry, args);
 }
 
-StandInSdk::Answer StandInSdk::Dispatch(const detail::NativeMethodSpec& spec, const NativeArgs& args) {
-  const std::string_view m = spec.name;
+StandInSdk::Answer StandInSdk::Dispatch(const detail::NativeMethodEntry& entry, const NativeArgs& args) {
+  const std::string_view m = entry.name;
   Answer answer;
   if (m == "showBannerAd") {
     ads_->ShowBanner(Str(args, 0));

@@ -18,7 +18,7 @@ namespace engine {
 
 namespace detail {
 class StandInAds;
-struct NativeMethodSpec;
+struct NativeMethodEntry;
 }  // namespace detail
 
 /// How a stand-in SDK is set up.
@@ -100,7 +100,7 @@ class StandInSdk final : public NativeBridge {
   };
 
   Answer Call(std::string_view method, const NativeArgs& args, NativeResultKind asked);
-  Answer Dispatch(const detail::NativeMethodSpec& spec, const NativeArgs& args);
+  Answer Dispatch(const detail::NativeMethodEntry& entry, const NativeArgs& args);
   void TrackEvent(const std::string& name, const std::string& params);
   void WriteNotifications();
 

@@ -8,37 +8,37 @@ namespace {
 using R = NativeResultKind;
 
 constexpr std::array kMethods = {
-    NativeMethodSpec{"showBannerAd", "S", R::Void},
-    NativeMethodSpec{"isShowBannerAd", "S", R::Int},
-    NativeMethodSpec{"removeBannerAd", "S", R::Void},
-    NativeMethodSpec{"isInterstitialAdReady", "S", R::Int},
-    NativeMethodSpec{"showInterstitalAd", "S", R::Void},
-    NativeMethodSpec{"isShowNativeAd", "S", R::Int},
-    NativeMethodSpec{"isRewardVideoReady", "", R::Int},
-    NativeMethodSpec{"showRewardVideoAd", "S", R::Void},
-    NativeMethodSpec{"trackEvent", "SS", R::Void},
-    NativeMethodSpec{"trackLogin", "", R::Void},
-    NativeMethodSpec{"scheduleNotification", "ISSI", R::Void},
-    NativeMethodSpec{"unscheduleNotification", "", R::Void},
-    NativeMethodSpec{"launchAppReview", "", R::Void},
-    NativeMethodSpec{"isRemoteConfigReady", "", R::Int},
-    NativeMethodSpec{"getRemoteConfig", "S", R::String},
-    NativeMethodSpec{"sendEmail", "SSS", R::Void},
-    NativeMethodSpec{"systemShare", "SS", R::Void},
-    NativeMethodSpec{"openApplicationMarket", "S", R::Void},
-    NativeMethodSpec{"isNotchScreen", "", R::Int},
-    NativeMethodSpec{"isPad", "", R::Int},
-    NativeMethodSpec{"getVersion", "", R::String},
-    NativeMethodSpec{"vibrateShort", "", R::Void},
-    NativeMethodSpec{"vibrateLong", "", R::Void},
-    NativeMethodSpec{"vibrate", "S", R::Void},
+    NativeMethodEntry{"showBannerAd", "S", R::Void},
+    NativeMethodEntry{"isShowBannerAd", "S", R::Int},
+    NativeMethodEntry{"removeBannerAd", "S", R::Void},
+    NativeMethodEntry{"isInterstitialAdReady", "S", R::Int},
+    NativeMethodEntry{"showInterstitalAd", "S", R::Void},
+    NativeMethodEntry{"isShowNativeAd", "S", R::Int},
+    NativeMethodEntry{"isRewardVideoReady", "", R::Int},
+    NativeMethodEntry{"showRewardVideoAd", "S", R::Void},
+    NativeMethodEntry{"trackEvent", "SS", R::Void},
+    NativeMethodEntry{"trackLogin", "", R::Void},
+    NativeMethodEntry{"scheduleNotification", "ISSI", R::Void},
+    NativeMethodEntry{"unscheduleNotification", "", R::Void},
+    NativeMethodEntry{"launchAppReview", "", R::Void},
+    NativeMethodEntry{"isRemoteConfigReady", "", R::Int},
+    NativeMethodEntry{"getRemoteConfig", "S", R::String},
+    NativeMethodEntry{"sendEmail", "SSS", R::Void},
+    NativeMethodEntry{"systemShare", "SS", R::Void},
+    NativeMethodEntry{"openApplicationMarket", "S", R::Void},
+    NativeMethodEntry{"isNotchScreen", "", R::Int},
+    NativeMethodEntry{"isPad", "", R::Int},
+    NativeMethodEntry{"getVersion", "", R::String},
+    NativeMethodEntry{"vibrateShort", "", R::Void},
+    NativeMethodEntry{"vibrateLong", "", R::Void},
+    NativeMethodEntry{"vibrate", "S", R::Void},
 };
 
 }  // namespace
 
-const NativeMethodSpec* FindNativeMethod(std::string_view name) {
-  for (const NativeMethodSpec& spec : kMethods) {
-    if (spec.name == name) return &spec;
+const NativeMethodEntry* FindNativeMethod(std::string_view name) {
+  for (const NativeMethodEntry& entry : kMethods) {
+    if (entry.name == name) return &entry;
   }
   return nullptr;
 }

@@ -9,14 +9,14 @@
 namespace engine::detail {
 
 /// Name, parameter kinds and result of one static Java method.
-struct NativeMethodSpec {
+struct NativeMethodEntry {
   std::string_view name;
   std::string_view params;  // one letter per parameter: 'S' String, 'I' int
   NativeResultKind result;
 };
 
-/// The spec of `name`, or nullptr when the SDK has no such method.
-const NativeMethodSpec* FindNativeMethod(std::string_view name);
+/// The table entry of `name`, or nullptr when the SDK has no such method.
+const NativeMethodEntry* FindNativeMethod(std::string_view name);
 
 /// Parameter letters of `args` in the table's notation ("SSI").
 std::string ParamLetters(const NativeArgs& args);
