@@ -28,6 +28,7 @@ class MeshCollider final : public Collider {
   /// The tight world-space box around the hull at the object's current transform.
   Bounds bounds() const override;
 
+  /// Logs and corrects a non-convex setting.
   void OnCreate() override;
 
   static constexpr auto Fields =

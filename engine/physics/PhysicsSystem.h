@@ -3,24 +3,28 @@
 //
 // Each fixed step (after every component's FixedUpdate): non-kinematic bodies move; every
 // collider takes its object's current pose; the broadphase and the narrowphase find the pairs
-// that overlap at some point between the last pose and the new one (moves are swept, so thin
-// triggers are not skipped at speed); the pairs that began are then reported, after the step,
-// so that handlers may destroy or move anything.
+// that overlap now, and those that met somewhere between the last pose and the new one (moves
+// are swept, so a thin trigger is not skipped at speed); the pairs that began are reported
+// after the step, so that handlers may destroy or move anything.
 //
 // Contact rules:
 // - a pair needs at least one side that belongs to a Rigidbody (Rigidbody2D in 2D); two
 //   colliders of the same body never pair;
-// - a pair reports once when its overlap begins; it ends when the two stop overlapping or
-//   when either collider is disabled, destroyed or its object deactivated; overlapping again
-//   later reports again;
+// - a pair reports once when its overlap begins, and also when the two met and parted within
+//   one step; it ends when they no longer overlap at a step, or at once when either collider
+//   is disabled, destroyed or its object deactivated; a later overlap reports again;
 // - "overlap" means distance <= 0 with no margin: a near miss of any size is no contact;
-// - a report goes to every live component of both collider objects (and of the rigidbody
-//   objects when a collider sits on a child of its body), first the side of the collider that
-//   joined the physics system first; pairs of one step in that order too:
-//   OnTriggerEnter(other) when either is a trigger, else OnCollisionEnter(other), and
+// - a collider's first step tests it where it is, never swept from an earlier place; moves
+//   longer than maxSweepDistance, and moves after MarkTeleported, are not swept either;
+// - reports: OnTriggerEnter(other) when either side is a trigger, else OnCollisionEnter(other);
 //   OnCollisionEnter2D(other) for non-trigger 2D pairs (2D trigger pairs report nothing);
-// - a pair whose report is still queued is dropped if a handler removed, disabled or
-//   deactivated either collider before its turn (moving them does not cancel it).
+// - a report goes to every live component (enabled or not, so that a handler may enable one)
+//   of both colliders' objects, and of their bodies' objects when a collider sits on a child
+//   of its body; the side of the collider that joined first hears it first, and the pairs of
+//   one step come in that order too;
+// - a queued report is dropped if a handler removed, disabled or deactivated either collider
+//   before its turn (moving them does not cancel it); once a report has started, it reaches
+//   both sides even if a handler destroys one (its destroyed components are skipped).
 
 #include <memory>
 #include <vector>
@@ -48,6 +52,7 @@ class SceneObject;
 /// Owns the contact worlds (3D and 2D) and runs the step. One per engine.
 class PhysicsSystem final : public System {
  public:
+  /// A system with empty worlds; add it once per engine (Instance() does when needed).
   PhysicsSystem();
   ~PhysicsSystem() override;
 
@@ -77,13 +82,19 @@ class PhysicsSystem final : public System {
   size_t colliderCount() const;
   size_t colliderCount2D() const;
 
-  // Used by the components when they are enabled and disabled.
+  /// Called by a collider's enable hook: it takes part from the next step (tested at its pose
+  /// then, not swept from anywhere). Adding twice is harmless.
   void AddCollider(Collider& collider);
+  /// Called by a collider's disable hook: ends its pairs at once. Removing twice is harmless.
   void RemoveCollider(Collider& collider);
+  /// The same for 2D colliders.
   void AddCollider(Collider2D& collider);
   void RemoveCollider(Collider2D& collider);
+  /// Called by a body's enable and disable hooks: it is integrated, and colliders on it and
+  /// its children move with it, from the next step.
   void AddBody(Rigidbody& body);
   void RemoveBody(Rigidbody& body);
+  /// The same for 2D bodies.
   void AddBody(Rigidbody2D& body);
   void RemoveBody(Rigidbody2D& body);
 

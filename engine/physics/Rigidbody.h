@@ -36,6 +36,8 @@ class Rigidbody final : public Component {
   /// step, then position from velocity. Called by the physics system.
   void Integrate(float dt, const glm::vec3& gravity);
 
+  /// Enabling makes this body count for its colliders; disabling leaves them static from the
+  /// next step (their pairs with static colliders then end).
   void OnEnable() override;
   void OnDisable() override;
 

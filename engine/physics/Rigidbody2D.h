@@ -33,6 +33,8 @@ class Rigidbody2D final : public Component {
   /// One step of semi-implicit Euler in x and y. Called by the physics system.
   void Integrate(float dt, const glm::vec2& gravity);
 
+  /// Enabling makes this body count for its 2D colliders; disabling leaves them static from
+  /// the next step.
   void OnEnable() override;
   void OnDisable() override;
 

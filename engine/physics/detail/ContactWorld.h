@@ -26,6 +26,7 @@ struct PairKey {
   friend bool operator==(PairKey, PairKey) = default;
 };
 
+/// Hash of a PairKey for the pair table.
 struct PairKeyHash {
   size_t operator()(PairKey k) const noexcept;
 };
@@ -43,6 +44,7 @@ struct BeganPair {
 /// fills each entry (shape, pose, body, trigger flag) before every Step. Main thread only.
 class ContactWorld {
  public:
+  /// One collider as the world sees it.
   struct Entry {
     bool used = false;
     ObjectId collider;            // the Collider or Collider2D this entry stands for
@@ -59,6 +61,7 @@ class ContactWorld {
     btVector3 aabbMax{0, 0, 0};
   };
 
+  /// An empty world with its own dbvt broadphase.
   ContactWorld();
   ~ContactWorld();
   ContactWorld(const ContactWorld&) = delete;
@@ -72,6 +75,7 @@ class ContactWorld {
   Entry* Find(uint32_t slot, ObjectId collider);
   /// Number of slots (used or free), for walking entries by index.
   uint32_t slotCount() const { return static_cast<uint32_t>(entries_.size()); }
+  /// The entry at slot, used or free (check `used`).
   Entry& at(uint32_t slot) { return entries_[slot]; }
 
   /// Moves every entry's broadphase box to its swept pose and tests the candidate pairs. Pairs
@@ -86,6 +90,7 @@ class ContactWorld {
   /// The joining serial of collider's entry at slot, or 0 when it has none there (left, or
   /// left and joined again under another serial).
   uint64_t SerialOf(uint32_t slot, ObjectId collider) const;
+  /// Pairs that overlap as of the last step, and entries in use.
   size_t pairCount() const { return pairs_.size(); }
   size_t colliderCount() const { return entries_.size() - free_.size(); }
 

@@ -12,7 +12,10 @@ namespace engine::detail {
 /// bulge of the rotated poses in between. Margin 0. Does not own the child.
 class SweptConvexShape final : public btConvexInternalShape {
  public:
+  /// child must outlive this shape; from and to are world poses of the child.
   SweptConvexShape(const btConvexShape& child, const btTransform& from, const btTransform& to);
+
+  /// Support point of the two placed copies, whichever reaches further along dir.
 
   btVector3 localGetSupportingVertexWithoutMargin(const btVector3& dir) const override;
   void batchedUnitVectorGetSupportingVertexWithoutMargin(const btVector3* dirs, btVector3* out,
