@@ -20,6 +20,7 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/detail/Overlap.h"
+#include "engine/render/Mesh.h"
 
 namespace {
 
@@ -69,6 +70,7 @@ struct Track {
   SceneObject* body = nullptr;
   Counter* counter = nullptr;
   MeshCollider* hull = nullptr;
+  std::shared_ptr<Mesh> mesh;
 
   explicit Track(float speed, float startZ = 0) {
     Engine::Create();
@@ -107,8 +109,11 @@ struct Track {
     body = SceneObject::Create("body");
     body->transform().SetPosition({0, 0, startZ});
     body->AddComponent<Rigidbody>()->isKinematic = true;
+    MeshData data;
+    data.positions = FruitPoints();
+    mesh = Mesh::FromData(std::move(data), "fruit");
     hull = body->AddComponent<MeshCollider>();
-    hull->SetHullPoints(FruitPoints());
+    hull->sharedMesh = mesh;
     hull->isTrigger = true;
     counter = body->AddComponent<Counter>();
     body->AddComponent<Runner>()->speed = speed;
@@ -188,6 +193,18 @@ void BM_HullVsBox(benchmark::State& state) {
   state.counters["overlap"] = hit;
 }
 BENCHMARK(BM_HullVsBox)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+
+/// A step right after the body's mesh was edited (a cut): the hull is rebuilt in it.
+void BM_StepAfterMeshEdit(benchmark::State& state) {
+  Log::SetStderr(false);
+  Track track(0);
+  for (auto _ : state) {
+    track.mesh->NotifyChanged();
+    Engine::Get().RunFrame(1.0f / 60.0f);
+  }
+  Log::SetStderr(true);
+}
+BENCHMARK(BM_StepAfterMeshEdit)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

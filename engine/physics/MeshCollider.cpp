@@ -1,14 +1,16 @@
 #include "engine/physics/MeshCollider.h"
 
+#include <algorithm>
 #include <limits>
 
 #include <BulletCollision/CollisionShapes/btConvexHullShape.h>
-#include <LinearMath/btConvexHullComputer.h>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/detail/BulletMath.h"
 #include "engine/physics/detail/ShapeSlot.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
 
 namespace engine {
 
@@ -17,24 +19,49 @@ void MeshCollider::OnCreate() {
     Log::Warn("MeshCollider on " + sceneObject().Path() + ": only convex mesh colliders are supported; using the convex hull");
     convex = true;
   }
+  if (!sharedMesh) {
+    if (auto* filter = sceneObject().GetComponent<MeshFilter>()) sharedMesh = filter->mesh;
+  }
 }
 
-void MeshCollider::SetHullPoints(std::span<const glm::vec3> points) {
-  hull_.clear();
-  if (!points.empty()) {
-    // glm::vec3 is three packed floats, the layout the hull computer reads.
-    static_assert(sizeof(glm::vec3) == 3 * sizeof(float));
-    btConvexHullComputer computer;
-    computer.compute(&points[0].x, static_cast<int>(sizeof(glm::vec3)), static_cast<int>(points.size()), 0, 0);
-    hull_.reserve(static_cast<size_t>(computer.vertices.size()));
-    for (int i = 0; i < computer.vertices.size(); ++i) hull_.push_back(detail::ToGlm(computer.vertices[i]));
-  }
+void MeshCollider::Rebuild(std::span<const glm::vec3> points) const {
+  // A point cloud has the same support mapping as its convex hull, so GJK needs no hull
+  // faces; computing the true hull would cost about 0.5 ms for 500 points at every mesh edit
+  // (each cut). Only the repeated positions of split vertices (uv seams) are dropped.
+  hull_.assign(points.begin(), points.end());
+  std::sort(hull_.begin(), hull_.end(), [](const glm::vec3& a, const glm::vec3& b) {
+    return a.x != b.x ? a.x < b.x : a.y != b.y ? a.y < b.y : a.z < b.z;
+  });
+  hull_.erase(std::unique(hull_.begin(), hull_.end()), hull_.end());
   ++hullVersion_;
   warnedEmpty_ = false;
 }
 
+void MeshCollider::RefreshFromMesh() const {
+  if (sharedMesh == builtFrom_ && (!sharedMesh || sharedMesh->version() == builtFromVersion_)) return;
+  if (sharedMesh) {
+    Rebuild(sharedMesh->data().positions);
+    builtFromVersion_ = sharedMesh->version();
+  } else {
+    Rebuild({});  // the mesh was taken away
+  }
+  builtFrom_ = sharedMesh;
+}
+
+void MeshCollider::SetHullPoints(std::span<const glm::vec3> points) {
+  sharedMesh.reset();
+  builtFrom_.reset();
+  Rebuild(points);
+}
+
+const std::vector<glm::vec3>& MeshCollider::hullPoints() const {
+  RefreshFromMesh();
+  return hull_;
+}
+
 Bounds MeshCollider::bounds() const {
   const Transform& t = transform();
+  RefreshFromMesh();
   if (hull_.empty()) return Bounds{t.position(), glm::vec3(0.0f)};
   const glm::mat3 r = glm::mat3_cast(t.rotation());
   const glm::vec3 scale = t.lossyScale();
@@ -51,6 +78,7 @@ Bounds MeshCollider::bounds() const {
 
 void MeshCollider::SyncShape(detail::ShapeSlot& slot) {
   const Transform& t = transform();
+  RefreshFromMesh();
   if (hull_.empty()) {
     if (!warnedEmpty_) {
       Log::Warn("MeshCollider on " + sceneObject().Path() + " has no mesh; it collides with nothing");

@@ -5,6 +5,7 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Mesh.h"
 #include "engine/templates/Register.h"
 
 namespace engine {

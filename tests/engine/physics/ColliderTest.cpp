@@ -5,6 +5,9 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/RegisterPhysics.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshPrimitives.h"
 #include "engine/templates/ObjectTemplate.h"
 
 using namespace engine;
@@ -72,19 +75,31 @@ TEST_F(Colliders, WorldBoundsFollowRotationScaleAndParents) {
   }
 }
 
-TEST_F(Colliders, HullKeepsOnlyCorners) {
-  SceneObject* o = SceneObject::Create("o");
-  auto* hull = o->AddComponent<MeshCollider>();
-  std::vector<glm::vec3> points = CubeCorners(1.0f);
-  points.push_back({0, 0, 0});         // inside
-  points.push_back({0.5f, -0.2f, 0});  // inside
-  points.push_back(points[3]);         // a split vertex (uv seam) repeats a position
+TEST_F(Colliders, HullDropsRepeatedPointsAndIgnoresInteriorOnes) {
+  SceneObject* body = SceneObject::Create("body");
+  AddKinematicBody(body);
+  auto* hull = body->AddComponent<MeshCollider>();
+  std::vector<glm::vec3> points = CubeCorners(0.5f);
+  points.push_back(points[3]);  // a split vertex (uv seam) repeats a position
+  points.push_back(points[5]);
   hull->SetHullPoints(points);
   EXPECT_EQ(hull->hullPoints().size(), 8u);
-  // Dropping the points empties the hull: it collides with nothing, and the bounds shrink to a point.
+  // Points inside the cube change neither the bounds nor the contacts.
+  points.push_back({0, 0, 0});
+  points.push_back({0.45f, -0.2f, 0.1f});
+  hull->SetHullPoints(points);
+  ExpectNear(hull->bounds().size, glm::vec3(1.0f));
+  SceneObject* near = Box("near", {1.01f, 0, 0}, {1, 1, 1}, true);   // 0.01 away
+  SceneObject* touching = Box("touching", {0, 0.99f, 0}, {1, 1, 1}, true);
+  Step();
+  EXPECT_FALSE(physics->IsTouching(*hull, *near->GetComponent<BoxCollider>()));
+  EXPECT_TRUE(physics->IsTouching(*hull, *touching->GetComponent<BoxCollider>()));
+  // Dropping the points empties the hull: the bounds shrink to a point, and the pair ends.
   hull->SetHullPoints({});
   EXPECT_TRUE(hull->hullPoints().empty());
   EXPECT_EQ(hull->bounds().size, glm::vec3(0.0f));
+  Step();
+  EXPECT_EQ(physics->pairCount(), 0u);
 }
 
 TEST_F(Colliders, EmptyHullCollidesWithNothing) {
@@ -167,6 +182,42 @@ TEST_F(Colliders, ShapeFollowsFieldAndScaleChanges) {
   body->transform().SetLocalScale({2.4f, 1, 1});
   Step();
   EXPECT_EQ(physics->pairCount(), 1u);
+}
+
+TEST_F(Colliders, MeshColliderTakesTheFilterMeshAndFollowsItsEdits) {
+  SceneObject* body = SceneObject::Create("body");
+  AddKinematicBody(body);
+  auto mesh = Mesh::FromData(MeshPrimitives::Sphere(0.5f, 24, 12));
+  body->AddComponent<MeshFilter>()->mesh = mesh;
+  auto* hull = body->AddComponent<MeshCollider>();
+  hull->isTrigger = true;
+  body->AddComponent<ContactProbe>(log, "body");
+  EXPECT_EQ(hull->sharedMesh, mesh);
+  ExpectNear(hull->bounds().size, glm::vec3(1.0f), 1e-3f);
+  Box("ring", {0.8f, 0, 0}, {0.5f, 0.5f, 0.5f}, true);  // from x = 0.55: just out of reach
+  Step();
+  EXPECT_TRUE(log.lines.empty()) << log.Joined();
+
+  // Editing the mesh (a cut, a squash) rebuilds the hull at the next step.
+  for (glm::vec3& p : mesh->MutableData().positions) p.x *= 1.3f;
+  Step();
+  EXPECT_EQ(log.Joined(), "body.trigger:ring ring.trigger:body");
+  EXPECT_NEAR(hull->bounds().size.x, 1.3f, 1e-3f);
+
+  // A mesh set before the collider's creation hook (as a template sets it) is kept; the hull
+  // follows a mesh replaced later too.
+  SceneObject* other = SceneObject::Create("other");
+  other->SetActive(false);
+  other->AddComponent<MeshFilter>()->mesh = mesh;
+  auto cube = Mesh::FromData(MeshPrimitives::Box(glm::vec3(2.0f)));
+  auto* ownHull = other->AddComponent<MeshCollider>();
+  ownHull->sharedMesh = cube;
+  other->SetActive(true);
+  EXPECT_EQ(ownHull->sharedMesh, cube);
+  EXPECT_EQ(ownHull->hullPoints().size(), 8u);
+  ExpectNear(ownHull->bounds().size, glm::vec3(2.0f));
+  ownHull->sharedMesh = mesh;
+  ExpectNear(ownHull->bounds().size, glm::vec3(1.3f, 1, 1), 1e-3f);
 }
 
 TEST_F(Colliders, TemplatesSetPhysicsFieldsByName) {
