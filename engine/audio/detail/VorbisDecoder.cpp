@@ -27,6 +27,22 @@ std::string VorbisError(int code) {
   }
 }
 
+// A whole stream ends with a complete page flagged end-of-stream; a cut file decodes fine up
+// to the cut, so this is the only sign that sound is missing.
+bool EndsWithLastPage(std::span<const uint8_t> bytes) {
+  constexpr size_t kHeader = 27;
+  for (size_t at = bytes.size() >= kHeader ? bytes.size() - kHeader + 1 : 0; at-- > 0;) {
+    const uint8_t* p = bytes.data() + at;
+    if (p[0] != 'O' || p[1] != 'g' || p[2] != 'g' || p[3] != 'S' || p[4] != 0) continue;
+    const size_t segments = p[26];
+    if (at + kHeader + segments > bytes.size()) return false;
+    size_t body = 0;
+    for (size_t i = 0; i < segments; ++i) body += p[kHeader + i];
+    return at + kHeader + segments + body <= bytes.size() && (p[5] & 0x04) != 0;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool DecodeVorbis(std::span<const uint8_t> bytes, DecodedPcm& out, std::string& error) {
@@ -38,6 +54,11 @@ bool DecodeVorbis(std::span<const uint8_t> bytes, DecodedPcm& out, std::string& 
   stb_vorbis* v = stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &code, nullptr);
   if (!v) {
     error = VorbisError(code) + " (Ogg Vorbis headers)";
+    return false;
+  }
+  if (!EndsWithLastPage(bytes)) {
+    stb_vorbis_close(v);
+    error = "truncated Ogg stream (no end-of-stream page)";
     return false;
   }
   const stb_vorbis_info info = stb_vorbis_get_info(v);
@@ -58,10 +79,9 @@ bool DecodeVorbis(std::span<const uint8_t> bytes, DecodedPcm& out, std::string& 
     if (got <= 0) break;
     out.samples.insert(out.samples.end(), chunk.begin(), chunk.begin() + got * info.channels);
   }
-  // A stream that stops mid-packet decodes what it holds; anything else is a broken file.
   code = stb_vorbis_get_error(v);
   stb_vorbis_close(v);
-  if (code != VORBIS__no_error && code != VORBIS_unexpected_eof) {
+  if (code != VORBIS__no_error) {
     error = VorbisError(code);
     return false;
   }

@@ -1,5 +1,6 @@
 #include "engine/audio/detail/WavDecoder.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -31,9 +32,8 @@ struct Format {
 };
 
 int16_t FromFloat(double v) {
-  if (!(v > -1.0)) return -32768;  // also NaN
-  if (v >= 1.0) return 32767;
-  return static_cast<int16_t>(std::lround(v * 32767.0));
+  if (std::isnan(v)) return 0;
+  return static_cast<int16_t>(std::lround(std::clamp(v, -1.0, 1.0) * 32767.0));
 }
 
 // Integer PCM and float samples to 16-bit; false for widths we do not read ourselves.
