@@ -13,6 +13,7 @@
 #include "engine/audio/RegisterAudio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/resources/Resources.h"
@@ -200,8 +201,9 @@ TEST_F(AudioNull, DisableDeactivateOrDestroyStops) {
       EXPECT_TRUE(s->isPlaying());
       EXPECT_EQ(s->time(), 0);
     }
+    Ref<SceneObject> alive = parent;  // some rows destroyed it already
     Frames(1);
-    Destroy(parent);
+    if (alive) Destroy(alive.get());
     Frames(1);
     EXPECT_EQ(audio->voiceCount(), 0u);
   }
