@@ -31,14 +31,17 @@ class AudioClip {
   static std::shared_ptr<AudioClip> FromSamples(std::vector<int16_t> samples, int channels, int frequency,
                                                 std::string name);
 
+  /// Resource path of a loaded clip (the label for decoded bytes, the given name otherwise).
   const std::string& name() const { return name_; }
   /// Seconds of sound at pitch 1.
   double length() const { return static_cast<double>(frames_) / frequency_; }
   /// Sample frames (one sample per channel each).
   size_t frames() const { return frames_; }
+  /// Interleaved channels, 1..kMaxChannels.
   int channels() const { return channels_; }
   /// Samples per second of one channel.
   int frequency() const { return frequency_; }
+  /// frames() * channels() samples, interleaved.
   const std::vector<int16_t>& samples() const { return samples_; }
 
  private:

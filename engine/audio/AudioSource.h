@@ -49,7 +49,9 @@ class AudioSource : public Component {
   /// Seconds into the clip (clip time: pitch 2 moves it 2 s per second); 0 when not playing.
   float time() const;
 
+  /// Plays when playOnAwake and a clip is set.
   void OnEnable() override;
+  /// Stops: a disabled or destroyed source is never heard.
   void OnDisable() override;
   void OnDestroy() override;
 

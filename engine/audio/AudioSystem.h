@@ -56,6 +56,7 @@ class AudioSystem final : public System {
 
   /// Scales every voice (0..1, default 1); values outside are clamped.
   void SetMasterVolume(float volume);
+  /// Current master volume, 0..1.
   float masterVolume() const { return masterVolume_; }
 
   /// Freezes every voice where it is (the app went to the background). Sources still report
@@ -63,12 +64,14 @@ class AudioSystem final : public System {
   void PauseAll();
   /// Undoes PauseAll; voices paused one by one stay paused.
   void ResumeAll();
+  /// True between PauseAll and ResumeAll.
   bool allPaused() const { return allPaused_; }
 
   /// Voices started and not yet ended or stopped (paused ones included).
   size_t voiceCount() const { return live_; }
   /// Mixing channels of the output, allocated and still sounding (0 for Null).
   int channelCount() const;
+  /// Channels still sounding, released one-shots draining their device buffer included.
   int busyChannels() const;
 
   /// Pitch as played: clamped to kMinPitch..kMaxPitch and rounded to hundredths (the SDL output
@@ -78,7 +81,9 @@ class AudioSystem final : public System {
   static constexpr float kMaxPitch = 3.0f;
   static constexpr int kPitchStepsPerUnit = 100;
 
+  /// Advances every voice by the frame's unscaled time; ends one-shots that have played out.
   void OnInput() override;
+  /// Applies the sources' field changes of this frame (volume, pitch, loop, clip).
   void OnEndFrame() override;
 
  private:

@@ -26,8 +26,10 @@ class AudioBackend {
   virtual void Halt(int handle) = 0;
   /// The voice is over in the timeline: let the output play what it already holds, then free it.
   virtual void Release(int handle) = 0;
+  /// Freezes a voice where it is, and goes on from there.
   virtual void Pause(int handle) = 0;
   virtual void Resume(int handle) = 0;
+  /// Volume of a voice, 0..1 (source volume times master volume).
   virtual void SetGain(int handle, float gain) = 0;
   /// Housekeeping once a frame; now is unscaled seconds.
   virtual void Update(double /*now*/) {}

@@ -12,6 +12,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/detail/SdlAudioBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -286,6 +287,32 @@ TEST_F(SdlAudio, ChannelsGrowWhenAllAreBusyUpToTheLimit) {
   EXPECT_EQ(audio.voiceCount(), 9u);
   for (AudioSource* s : sources) s->Stop();
   EXPECT_EQ(audio.busyChannels(), 0);
+}
+
+TEST_F(SdlAudio, ConvertedCopiesAreCachedPerPitchAndDroppedWithTheirClip) {
+  driverVar.Set("dummy");
+  std::string error;
+  auto out = detail::SdlAudioBackend::Open({}, error);
+  ASSERT_TRUE(out) << error;
+  auto native = AudioClip::FromSamples(Tone(440, 0.1, kRate, 2), 2, kRate, "native");
+  const int a = out->Start(native, 1, false, 0, 1);
+  EXPECT_GE(a, 0);
+  EXPECT_EQ(out->cachedVariants(), 0u);  // already the device layout: its own samples, no copy
+  auto other = AudioClip::FromSamples(Tone(440, 0.1, 22050), 1, 22050, "other");
+  const int b = out->Start(other, 1, false, 0, 1);
+  const int c = out->Start(other, 1, false, 0.05, 1);
+  EXPECT_EQ(out->cachedVariants(), 1u);  // one conversion serves every voice of the clip at a pitch
+  const int d = out->Start(other, 1.5f, false, 0, 1);
+  EXPECT_EQ(out->cachedVariants(), 2u);
+  for (int h : {a, b, c, d}) {
+    ASSERT_GE(h, 0);
+    out->Halt(h);
+  }
+  out->Update(100);
+  EXPECT_EQ(out->cachedVariants(), 1u);  // an unused pitch goes; the clip's pitch 1 stays while it lives
+  other.reset();
+  out->Update(200);
+  EXPECT_EQ(out->cachedVariants(), 0u);  // the cache never keeps a freed clip's copies
 }
 
 }  // namespace
