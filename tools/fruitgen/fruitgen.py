@@ -250,6 +250,7 @@ def validate_file(f, path):
         "concavity": round(depth, 4),
         "convex": depth < CONVEX_TOLERANCE * size[0],
         "worstNormalDot": round(whole["worstNormalDot"], 3),
+        "shortestEdge": whole["shortestEdge"],
     }
 
 

@@ -7,6 +7,9 @@ points, so each shell is a topological sphere: closed and edge-manifold by const
 
 import math
 
+import noise
+from noise import smoothstep
+
 TAU = 2.0 * math.pi
 
 
@@ -271,7 +274,6 @@ class Profile:
 
 def _window(t, lo, hi, soft=0.06):
     """1 inside [lo, hi], fading to 0 over `soft` outside it."""
-    from noise import smoothstep
     return smoothstep(lo - soft, lo, t) * (1.0 - smoothstep(hi, hi + soft, t))
 
 
@@ -326,7 +328,6 @@ class Body:
         r *= self.modulation(t, phi)
         bumps = self.shape.get("bumps")
         if bumps:
-            import noise
             base = self._place(r, h, phi)
             f = bumps["scale"] / max(self.rmax, 1e-6)
             n = noise.fbm3(base[0] * f, base[1] * f, base[2] * f, 2, self.seed + 7) - 0.5

@@ -40,7 +40,7 @@ def _dot(a, b):
     return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]
 
 
-def check_closed(positions, triangles, normals=None, label="mesh", min_area=1e-9):
+def check_closed(positions, triangles, normals=None, label="mesh", min_area=1e-9, min_edge=1e-4):
     """Validate one triangle set; return a dict of figures, raise MeshError on any fault."""
     welded, remap = _weld(positions)
     tris = [(remap[a], remap[b], remap[c]) for a, b, c in triangles]
@@ -58,6 +58,11 @@ def check_closed(positions, triangles, normals=None, label="mesh", min_area=1e-9
             face_normals.append((0.0, 0.0, 0.0))
             continue
         face_normals.append((n[0] / (2 * area), n[1] / (2 * area), n[2] / (2 * area)))
+
+    shortest = min(math.sqrt(_dot(_sub(welded[a], welded[b]), _sub(welded[a], welded[b])))
+                   for t in tris for a, b in ((t[0], t[1]), (t[1], t[2]), (t[2], t[0])) if a != b) if tris else 0.0
+    if shortest < min_edge:
+        faults.append("an edge is %.2g long, shorter than %.2g: a looser weld would collapse it" % (shortest, min_edge))
 
     directed = {}
     for i, (a, b, c) in enumerate(tris):
@@ -116,7 +121,7 @@ def check_closed(positions, triangles, normals=None, label="mesh", min_area=1e-9
         if worst_normal <= 0.0:
             raise MeshError("%s: a vertex normal points against its face (dot %.3f)" % (label, worst_normal))
     return {"triangles": len(tris), "shells": len(shells), "volumes": volumes,
-            "worstNormalDot": worst_normal}
+            "worstNormalDot": worst_normal, "shortestEdge": shortest}
 
 
 def concavity_depth(positions, triangles, normals):
@@ -155,6 +160,7 @@ def selftest():
         ("one flipped triangle breaks consistent winding", pts, [(0, 4, 2)] + good[1:], False),
         ("an inside-out shell has negative volume", pts, [(a, c, b) for a, b, c in good], False),
         ("a repeated corner is degenerate", pts, good + [(0, 0, 2)], False),
+        ("a sliver vertex closer than the weld slack is refused", pts + [(1.00001, 0, 0)], [(6, 2, 4)] + good[1:], False),
         ("a duplicated vertex position still welds closed", pts + [(1, 0, 0)], [(6, 2, 4)] + good[1:], True),
         ("a fin (edge used by four triangles) is non-manifold", pts, good + [(0, 2, 4), (2, 0, 4)], False),
     ]
