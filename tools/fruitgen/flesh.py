@@ -279,20 +279,3 @@ def render(f):
             out[o + 3] = 255
             o += 4
     return out
-
-
-def average_color(pixels):
-    """Mean sRGB colour (0-255) over the disc the cut face covers."""
-    acc = [0, 0, 0]
-    n = 0
-    for j in range(SIZE):
-        for i in range(SIZE):
-            x = 2.0 * (i + 0.5) / SIZE - 1.0
-            y = 1.0 - 2.0 * (j + 0.5) / SIZE
-            if x * x + y * y <= 1.0:
-                o = (j * SIZE + i) * 4
-                acc[0] += pixels[o]
-                acc[1] += pixels[o + 1]
-                acc[2] += pixels[o + 2]
-                n += 1
-    return [round(a / n) for a in acc]

@@ -106,7 +106,7 @@ def build_part(body, spec):
 # --- one fruit ------------------------------------------------------------------------
 
 def smooth_normals(shell):
-    welded, remap = meshcheck._weld(shell.positions)
+    welded, remap = meshcheck.weld(shell.positions)
     acc = [[0.0, 0.0, 0.0] for _ in welded]
     for a, b, c in shell.triangles:
         pa, pb, pc = shell.positions[a], shell.positions[b], shell.positions[c]

@@ -46,21 +46,6 @@ def normalize(a):
     return (a[0] / n, a[1] / n, a[2] / n)
 
 
-def lerp(a, b, t):
-    return a + (b - a) * t
-
-
-def rotate_axis(v, axis, angle):
-    """Rodrigues rotation of v about a unit axis by angle (radians)."""
-    c, s = math.cos(angle), math.sin(angle)
-    k = axis
-    kv = cross(k, v)
-    kd = dot(k, v) * (1.0 - c)
-    return (v[0] * c + kv[0] * s + k[0] * kd,
-            v[1] * c + kv[1] * s + k[1] * kd,
-            v[2] * c + kv[2] * s + k[2] * kd)
-
-
 def any_perpendicular(d):
     ref = (0.0, 1.0, 0.0) if abs(d[1]) < 0.9 else (1.0, 0.0, 0.0)
     return normalize(cross(d, ref))

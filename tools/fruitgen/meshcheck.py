@@ -13,7 +13,8 @@ class MeshError(Exception):
     pass
 
 
-def _weld(positions, quantum=1e-6):
+def weld(positions, quantum=1e-6):
+    """Merge vertices at the same position: (unique positions, index map)."""
     keys = {}
     remap = []
     welded = []
@@ -42,7 +43,7 @@ def _dot(a, b):
 
 def check_closed(positions, triangles, normals=None, label="mesh", min_area=1e-9, min_edge=1e-4):
     """Validate one triangle set; return a dict of figures, raise MeshError on any fault."""
-    welded, remap = _weld(positions)
+    welded, remap = weld(positions)
     tris = [(remap[a], remap[b], remap[c]) for a, b, c in triangles]
     faults = []
     face_normals = []
