@@ -70,8 +70,10 @@ def sprite_jobs(atlas, palette, common):
         unknown = set(spec) - {"name", "svg", "border", "pivot", "recolor", "stretch", "bleed", "note"}
         if unknown:
             raise BuildError("atlas %s: sprite %s: unknown keys %s" % (atlas["name"], name, ", ".join(sorted(unknown))))
-        rel = os.path.join(atlas["svg"], spec.get("svg", name + ".svg"))
+        rel = os.path.normpath(os.path.join(atlas["svg"], spec.get("svg", name + ".svg")))
         path = os.path.join(SVG_DIR, rel)
+        if rel.startswith("..") or os.path.isabs(rel):
+            raise BuildError("%s: svg %r is outside tools/uiart/svg" % (name, spec.get("svg")))
         where = "%s (%s)" % (name, os.path.join("tools/uiart/svg", rel))
         if not os.path.isfile(path):
             raise BuildError("%s: source file missing" % where)
@@ -285,6 +287,28 @@ def run(args):
     return status
 
 
+def list_sprites(config):
+    """Markdown table of every sprite as built: the sprite list of docs/ui-art.md."""
+    for atlas in config["atlases"]:
+        table = load_json(out_paths(atlas)[1])
+        notes = {s["name"]: s for s in atlas["sprites"]}
+        print("\n### %s (%s.png, %dx%d)\n" % (atlas["name"], atlas["out"], table["size"][0], table["size"][1]))
+        print("| sprite | size | border (l, b, r, t) | notes |")
+        print("|---|---|---|---|")
+        for spec in atlas["sprites"]:
+            f = table["frames"][spec["name"]]
+            extra = []
+            if spec.get("stretch") and spec.get("border"):
+                extra.append("stretch %s" % spec["stretch"])
+            if "pivot" in f:
+                extra.append("pivot %s" % f["pivot"])
+            if spec.get("recolor"):
+                extra.append("%s recoloured %s" % (spec.get("svg"), ", ".join("%s->%s" % kv for kv in spec["recolor"].items())))
+            print("| %s | %dx%d | %s | %s |" % (spec["name"], f["w"], f["h"], ", ".join(map(str, f["border"])) if "border" in f else "",
+                                             "; ".join(extra)))
+    return 0
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--atlas", nargs="+", help="build only these atlases (by name, e.g. UI Pomelix/UI)")
@@ -292,11 +316,14 @@ def main():
     parser.add_argument("--sprites", metavar="DIR", help="also write every rendered sprite to DIR (for looking)")
     parser.add_argument("--mock", metavar="DIR", help="compose mock screens from the atlases on disk into DIR")
     parser.add_argument("--selftest", action="store_true", help="prove the checks reject broken atlases")
+    parser.add_argument("--list", action="store_true", help="print the sprites on disk as a Markdown table")
     args = parser.parse_args()
     try:
         if args.selftest:
             import selftest
             return selftest.run()
+        if args.list:
+            return list_sprites(load_json(SPRITES))
         if args.mock:
             import mock
             return mock.run(args.mock, load_json(SPRITES))
