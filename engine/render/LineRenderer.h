@@ -28,12 +28,15 @@ class LineRenderer : public Component {
   bool loop = false;                  // joins the last point back to the first
   std::shared_ptr<Material> material;  // nullptr: the renderer's default "trail" material
 
+  /// Number of points.
   int positionCount() const { return static_cast<int>(positions.size()); }
   /// Resizes the point list (new points at the origin).
   void SetPositionCount(int count);
   /// Sets point i; an index out of range is logged and ignored.
   void SetPosition(int index, const glm::vec3& position);
+  /// Point i as stored (world or local); the origin for an index out of range.
   glm::vec3 GetPosition(int index) const;
+  /// Replaces every point.
   void SetPositions(std::vector<glm::vec3> points) { positions = std::move(points); }
   /// Appends the strip facing view; returns the index count added.
   uint32_t BuildGeometry(const ViewInfo& view, DynamicGeometry& out) const;
