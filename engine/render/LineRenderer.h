@@ -26,6 +26,7 @@ class LineRenderer : public Component {
   Color endColor = Color::White();
   bool useWorldSpace = true;
   bool loop = false;                  // joins the last point back to the first
+  LineAlignment alignment = LineAlignment::View;
   std::shared_ptr<Material> material;  // nullptr: the renderer's default "trail" material
 
   /// Number of points.
@@ -50,7 +51,8 @@ class LineRenderer : public Component {
       Field("positions", &LineRenderer::positions),   Field("startWidth", &LineRenderer::startWidth),
       Field("endWidth", &LineRenderer::endWidth),     Field("startColor", &LineRenderer::startColor),
       Field("endColor", &LineRenderer::endColor),     Field("useWorldSpace", &LineRenderer::useWorldSpace),
-      Field("loop", &LineRenderer::loop),             Field("material", &LineRenderer::material)};
+      Field("loop", &LineRenderer::loop),             Field("alignment", &LineRenderer::alignment),
+      Field("material", &LineRenderer::material)};
 
  private:
   glm::vec3 WorldPoint(size_t i) const;
