@@ -112,14 +112,12 @@ void Image::PopulateMesh(UiMesh& mesh, float /*pixelsPerUnit*/) {
     const float us[4] = {uv.bottomLeft.x, uv.bottomLeft.x + l / texW, uv.topRight.x - r / texW, uv.topRight.x};
     const float vs[4] = {uv.bottomLeft.y, uv.bottomLeft.y - b / texH, uv.topRight.y + t / texH, uv.topRight.y};
     if (l + r > full.width) {
-      const float k = full.width / (l + r);
-      l *= k;
-      r *= k;
+      l *= full.width / (l + r);
+      r = full.width - l;  // exact, so the empty middle column is dropped
     }
     if (b + t > full.height) {
-      const float k = full.height / (b + t);
-      b *= k;
-      t *= k;
+      b *= full.height / (b + t);
+      t = full.height - b;
     }
     const float xs[4] = {full.x, full.x + l, full.x + full.width - r, full.x + full.width};
     const float ys[4] = {full.y, full.y + b, full.y + full.height - t, full.y + full.height};
