@@ -74,6 +74,10 @@ void PagedScrollView::SnapTo(int page) {
 }
 
 void PagedScrollView::SetPage(int index, bool animate) {
+  if (!initialised_ && content) {
+    initialised_ = true;  // an explicit page wins over startPage
+    LayOutPages();
+  }
   const int n = pageCount();
   if (n == 0) {
     Log::Warn("PagedScrollView " + sceneObject().Path() + ": SetPage(" + std::to_string(index) + ") with no pages");
@@ -110,7 +114,8 @@ bool PagedScrollView::OnBeginDrag(const PointerEvent& e) {
   dragging_ = true;
   snapping_ = false;
   dragStartOffset_ = offset_;
-  dragStartX_ = e.position.x;
+  // From where the finger went down: "past half a page" means the finger's whole travel.
+  dragStartX_ = e.pressPosition.x;
   samples_.clear();
   samples_.emplace_back(e.time, offset_);
   return true;
@@ -153,7 +158,17 @@ void PagedScrollView::OnEndDrag(const PointerEvent& e) {
 }
 
 void PagedScrollView::OnCreate() {
+  if (content) Initialise();
+}
+
+void PagedScrollView::OnStart() {
+  // Code sets content after adding the view; by the first frame it must be there.
   if (!content) Log::Warn("PagedScrollView " + sceneObject().Path() + ": no content; it shows no pages");
+  if (!initialised_ && content) Initialise();
+}
+
+void PagedScrollView::Initialise() {
+  initialised_ = true;
   LayOutPages();
   const int n = pageCount();
   current_ = n > 0 ? std::clamp(startPage, 0, n - 1) : 0;

@@ -52,6 +52,7 @@ class PagedScrollView : public Component, public DragHandler {
   void OnEndDrag(const PointerEvent& e) override;
 
   void OnCreate() override;
+  void OnStart() override;
   void Update() override;
 
   static constexpr auto Fields = std::tuple{
@@ -64,6 +65,7 @@ class PagedScrollView : public Component, public DragHandler {
       std::tuple{Method("NextPage", &PagedScrollView::NextPage), Method("PreviousPage", &PagedScrollView::PreviousPage)};
 
  private:
+  void Initialise();
   float UnitsPerPixel() const;
   void LayOutPages();
   void ApplyOffset();
@@ -71,11 +73,12 @@ class PagedScrollView : public Component, public DragHandler {
   void SnapTo(int page);
   void Track(const PointerEvent& e);
 
+  bool initialised_ = false;
   int current_ = 0;
   float offset_ = 0;                               // canvas units
   bool dragging_ = false;
   float dragStartOffset_ = 0;
-  float dragStartX_ = 0;                           // screen pixels
+  float dragStartX_ = 0;                           // screen pixels, where the finger went down
   std::deque<std::pair<double, float>> samples_;   // (unscaled time, offset) for the release speed
   bool snapping_ = false;
   float snapFrom_ = 0;

@@ -14,10 +14,16 @@ void Toggle::UpdateGraphic() {
 }
 
 void Toggle::SetIsOn(bool on, bool notify) {
-  if (on == isOn_) return;
+  const bool changed = on != isOn_;
   isOn_ = on;
   UpdateGraphic();
+  if (!changed) return;
   if (notify) onValueChanged.Invoke(on);
+}
+
+void Toggle::LateUpdate() {
+  Selectable::LateUpdate();
+  UpdateGraphic();  // a graphic assigned in code after creation
 }
 
 void Toggle::OnClicked() { SetIsOn(!isOn_); }

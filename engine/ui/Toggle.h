@@ -22,6 +22,7 @@ class Toggle : public Selectable {
   void SetIsOn(bool on, bool notify = true);
 
   void OnCreate() override;
+  void LateUpdate() override;
 
  protected:
   void OnClicked() override;
