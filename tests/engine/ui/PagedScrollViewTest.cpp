@@ -215,7 +215,7 @@ TEST_F(Paging, SetPageEasesThereEvenWhileTheGameIsPausedAndClampsBadIndexes) {
 TEST_F(Paging, APageSetInCodeBeforeTheFirstFrameIsKept) {
   SceneObject* o = Make("Second", nullptr, {300, 400});
   SceneObject* content = Make("Content", o, {300, 400});
-  for (int i = 0; i < 3; ++i) Make("P" + std::to_string(i), content, {300, 400});
+  for (const char* name : {"P0", "P1", "P2"}) Make(name, content, {300, 400});
   auto* v = o->AddComponent<PagedScrollView>();
   v->pageWidth = 300;
   v->content = RectTransform::Of(*content);
