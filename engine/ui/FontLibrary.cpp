@@ -1,6 +1,7 @@
 #include "engine/ui/FontLibrary.h"
 
 #include <memory>
+#include <set>
 
 #include <SDL_ttf.h>
 
@@ -22,6 +23,7 @@ struct LibraryState {
   std::unique_ptr<Font> font;
   bool failed = false;  // tried and failed; do not retry (and log) every frame
   unsigned generation = 1;
+  std::set<char32_t> reportedMissing;
   ~LibraryState() {
     font.reset();
     if (TTF_WasInit()) TTF_Quit();
@@ -41,10 +43,17 @@ void FontLibrary::SetFontPath(const std::string& path, int faceIndex) {
   s.overrideIndex = faceIndex;
   s.font.reset();
   s.failed = false;
+  s.reportedMissing.clear();
   ++s.generation;
 }
 
 unsigned FontLibrary::generation() { return S().generation; }
+
+bool FontLibrary::FirstReportOfMissingGlyph(char32_t codePoint) {
+  constexpr size_t kMaxReported = 256;  // odd text must not flood the log
+  auto& reported = S().reportedMissing;
+  return reported.size() < kMaxReported && reported.insert(codePoint).second;
+}
 
 bool FontLibrary::FindSystemCjkFont(std::string& path, int& faceIndex) {
 #if defined(__ANDROID__)
@@ -114,6 +123,7 @@ void FontLibrary::Shutdown() {
   LibraryState& s = S();
   s.font.reset();
   s.failed = false;
+  s.reportedMissing.clear();
   ++s.generation;
   if (TTF_WasInit()) TTF_Quit();
 }

@@ -24,6 +24,9 @@ class FontLibrary {
   static void Shutdown();
   /// Bumped whenever the default font changes, so cached text knows to redraw.
   static unsigned generation();
+  /// True the first time a code point the font lacks is reported (since the font was opened),
+  /// so each is logged once; false after that, and after 256 distinct ones.
+  static bool FirstReportOfMissingGlyph(char32_t codePoint);
 };
 
 }  // namespace engine

@@ -28,7 +28,7 @@ enum class FillMethod {
 class Image : public Graphic {
  public:
   SpritePtr sprite;                            // nullptr: plain colour
-  ImageType type = ImageType::Simple;
+  ImageType type = ImageType::Simple;          // template field "imageType" ("type" names the component)
   FillMethod fillMethod = FillMethod::Radial360;
   int fillOrigin = 0;                          // see FillMethod
   bool fillClockwise = true;                   // Radial360 direction as seen on screen
@@ -43,7 +43,7 @@ class Image : public Graphic {
 
   static constexpr auto Fields = std::tuple_cat(
       Graphic::kGraphicFields,
-      std::tuple{Field("sprite", &Image::sprite), Field("type", &Image::type), Field("fillMethod", &Image::fillMethod),
+      std::tuple{Field("sprite", &Image::sprite), Field("imageType", &Image::type), Field("fillMethod", &Image::fillMethod),
                  Field("fillOrigin", &Image::fillOrigin), Field("fillClockwise", &Image::fillClockwise),
                  Field("fillAmount", &Image::fillAmount), Field("preserveAspect", &Image::preserveAspect),
                  Field("fillCenter", &Image::fillCenter)});

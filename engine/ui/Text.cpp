@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <set>
 
 #include <glm/glm.hpp>
 
@@ -67,10 +66,8 @@ std::string CodePointName(char32_t c) {
 }
 
 void WarnMissing(const std::vector<char32_t>& missing, const std::string& text) {
-  static std::set<char32_t> warned;
-  constexpr size_t kMaxWarned = 256;  // a flood of odd text must not flood the log
   for (char32_t c : missing) {
-    if (warned.size() >= kMaxWarned || !warned.insert(c).second) continue;
+    if (!FontLibrary::FirstReportOfMissingGlyph(c)) continue;
     std::string sample = text.substr(0, 40);
     Log::Warn("text: the font has no glyph for " + CodePointName(c) + "; drawn as a box (in \"" + sample + "\")");
   }

@@ -15,7 +15,7 @@ using uitest::UiFixture;
 
 namespace {
 
-constexpr float kTexW = 128, kTexH = 64;  // the test atlas
+constexpr float kTexW = 160, kTexH = 64;  // the test atlas (see TestArt.h)
 
 ::testing::AssertionResult Near(glm::vec2 a, glm::vec2 b, float eps = 1e-4f) {
   if (glm::all(glm::epsilonEqual(a, b, eps))) return ::testing::AssertionSuccess();
@@ -79,9 +79,9 @@ TEST_F(ImageGeometry, SimpleImageCoversTheRectWithTheSpritesUvs) {
   EXPECT_EQ(m.texture, img->sprite->texture);
   EXPECT_TRUE(Near(m.vertices[0].position, {-50, -25}));
   EXPECT_TRUE(Near(m.vertices[2].position, {50, 25}));
-  // The sprite sits at (40, 0) 40 x 20 in the 128 x 64 atlas; v = 0 is the top of the image.
-  EXPECT_TRUE(Near(m.vertices[0].uv, {40 / kTexW, 20 / kTexH}));
-  EXPECT_TRUE(Near(m.vertices[2].uv, {80 / kTexW, 0}));
+  // The sprite sits at (44, 0) 40 x 20 in the atlas; v = 0 is the top of the image.
+  EXPECT_TRUE(Near(m.vertices[0].uv, {44 / kTexW, 20 / kTexH}));
+  EXPECT_TRUE(Near(m.vertices[2].uv, {84 / kTexW, 0}));
   EXPECT_TRUE(AllCounterClockwise(m));
 }
 
@@ -110,13 +110,13 @@ TEST_F(ImageGeometry, PreserveAspectFitsTheSpriteAlignedByThePivot) {
 }
 
 TEST_F(ImageGeometry, SlicedKeepsTheBordersAndStretchesTheMiddle) {
-  // panel: (8, 0) 32 x 32, border left 8, bottom 6, right 4, top 2.
+  // panel: (10, 0) 32 x 32, border left 8, bottom 6, right 4, top 2.
   Image* img = MakeImage("panel", {200, 100});
   img->type = ImageType::Sliced;
   const UiMesh m = Mesh(img);
   ASSERT_EQ(m.vertices.size(), 36u);
   const float xs[4] = {-100, -92, 96, 100}, ys[4] = {-50, -44, 48, 50};
-  const float us[4] = {8 / kTexW, 16 / kTexW, 36 / kTexW, 40 / kTexW};
+  const float us[4] = {10 / kTexW, 18 / kTexW, 38 / kTexW, 42 / kTexW};
   const float vs[4] = {32 / kTexH, 26 / kTexH, 2 / kTexH, 0};  // bottom to top
   for (int j = 0; j < 3; ++j) {
     for (int i = 0; i < 3; ++i) {
@@ -180,8 +180,8 @@ TEST_F(ImageGeometry, HorizontalAndVerticalFillsCutTheQuadAndItsUvs) {
     ASSERT_EQ(m.vertices.size(), 4u);
     EXPECT_TRUE(Near(m.vertices[0].position, c.bottomLeft * glm::vec2(100, 50)));
     EXPECT_TRUE(Near(m.vertices[2].position, c.topRight * glm::vec2(100, 50)));
-    // uvs follow the cut: u runs 40..80 px, v runs 20..0 px bottom to top.
-    auto uvAt = [](glm::vec2 f) { return glm::vec2((40 + 40 * f.x) / kTexW, (20 - 20 * f.y) / kTexH); };
+    // uvs follow the cut: u runs 44..84 px, v runs 20..0 px bottom to top.
+    auto uvAt = [](glm::vec2 f) { return glm::vec2((44 + 40 * f.x) / kTexW, (20 - 20 * f.y) / kTexH); };
     EXPECT_TRUE(Near(m.vertices[0].uv, uvAt(c.bottomLeft)));
     EXPECT_TRUE(Near(m.vertices[2].uv, uvAt(c.topRight)));
   }
@@ -239,7 +239,7 @@ TEST_F(ImageGeometry, Radial360SweepsFromItsOriginInEitherDirection) {
     }
     // The fan starts at the centre, whose uv is the middle of the sprite.
     EXPECT_TRUE(Near(m.vertices[0].position, {50, 50}));
-    EXPECT_TRUE(Near(m.vertices[0].uv, {96 / kTexW, 32 / kTexH}));
+    EXPECT_TRUE(Near(m.vertices[0].uv, {118 / kTexW, 32 / kTexH}));
     // Every vertex lies on the rect (its border or the centre).
     for (const Vertex2D& v : m.vertices) {
       const bool onBorder = std::abs(v.position.x) < 1e-3f || std::abs(v.position.x - 100) < 1e-3f ||

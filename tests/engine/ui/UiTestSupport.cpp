@@ -1,134 +1,16 @@
 #include "tests/engine/ui/UiTestSupport.h"
 
-#include <algorithm>
-#include <cmath>
-#include <fstream>
-
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
-
-#include <glm/glm.hpp>
-
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/resources/Resources.h"
+#include "engine/ui/FontLibrary.h"
 #include "engine/ui/RegisterUi.h"
 
 using namespace engine;
 
 namespace uitest {
-
-glm::vec4 Pixels::At(int x, int yFromBottom) const {
-  const int y = height - 1 - yFromBottom;
-  const size_t i = (size_t(y) * size_t(width) + size_t(x)) * 4;
-  return {rgba[i] / 255.0f, rgba[i + 1] / 255.0f, rgba[i + 2] / 255.0f, rgba[i + 3] / 255.0f};
-}
-
-namespace {
-
-glm::vec4 Sample(const Texture* t, glm::vec2 uv) {
-  if (!t || t->width() == 0) return glm::vec4(1.0f);
-  // Bilinear with clamping, as the renderer's filtered textures.
-  const float fx = std::clamp(uv.x, 0.0f, 1.0f) * float(t->width()) - 0.5f;
-  const float fy = std::clamp(uv.y, 0.0f, 1.0f) * float(t->height()) - 0.5f;
-  const int x0 = int(std::floor(fx)), y0 = int(std::floor(fy));
-  const float ax = fx - float(x0), ay = fy - float(y0);
-  auto texel = [&](int x, int y) {
-    x = std::clamp(x, 0, t->width() - 1);
-    y = std::clamp(y, 0, t->height() - 1);
-    const uint8_t* p = &t->pixels()[(size_t(y) * size_t(t->width()) + size_t(x)) * 4];
-    return glm::vec4(p[0], p[1], p[2], p[3]) / 255.0f;
-  };
-  return glm::mix(glm::mix(texel(x0, y0), texel(x0 + 1, y0), ax), glm::mix(texel(x0, y0 + 1), texel(x0 + 1, y0 + 1), ax), ay);
-}
-
-}  // namespace
-
-Pixels Rasterise(const DrawList2D& list, int width, int height, glm::vec4 background) {
-  std::vector<glm::vec4> fb(size_t(width) * size_t(height), background);
-  const auto& v = list.vertices();
-  const auto& idx = list.indices();
-  for (const DrawCommand2D& cmd : list.commands()) {
-    for (uint32_t i = cmd.firstIndex; i + 3 <= cmd.firstIndex + cmd.indexCount; i += 3) {
-      const Vertex2D& a = v[idx[i]];
-      const Vertex2D& b = v[idx[i + 1]];
-      const Vertex2D& c = v[idx[i + 2]];
-      const float area = (b.position.x - a.position.x) * (c.position.y - a.position.y) -
-                         (c.position.x - a.position.x) * (b.position.y - a.position.y);
-      if (std::abs(area) < 1e-8f) continue;
-      glm::vec2 lo = glm::min(a.position, glm::min(b.position, c.position));
-      glm::vec2 hi = glm::max(a.position, glm::max(b.position, c.position));
-      if (cmd.clip.z >= 0) {
-        lo = glm::max(lo, glm::vec2(cmd.clip.x, cmd.clip.y));
-        hi = glm::min(hi, glm::vec2(cmd.clip.x + cmd.clip.z, cmd.clip.y + cmd.clip.w));
-      }
-      const int x0 = std::max(0, int(std::floor(lo.x))), x1 = std::min(width - 1, int(std::ceil(hi.x)));
-      const int y0 = std::max(0, int(std::floor(lo.y))), y1 = std::min(height - 1, int(std::ceil(hi.y)));
-      for (int y = y0; y <= y1; ++y) {
-        for (int x = x0; x <= x1; ++x) {
-          const glm::vec2 p(float(x) + 0.5f, float(y) + 0.5f);  // pixel centre, y up
-          if (cmd.clip.z >= 0 && (p.x < cmd.clip.x || p.x > cmd.clip.x + cmd.clip.z || p.y < cmd.clip.y ||
-                                  p.y > cmd.clip.y + cmd.clip.w)) {
-            continue;
-          }
-          const float w0 = ((b.position.x - p.x) * (c.position.y - p.y) - (c.position.x - p.x) * (b.position.y - p.y)) / area;
-          const float w1 = ((c.position.x - p.x) * (a.position.y - p.y) - (a.position.x - p.x) * (c.position.y - p.y)) / area;
-          const float w2 = 1.0f - w0 - w1;
-          if (w0 < 0 || w1 < 0 || w2 < 0) continue;
-          const glm::vec2 uv = a.uv * w0 + b.uv * w1 + c.uv * w2;
-          const glm::vec4 col = (a.color * w0 + b.color * w1 + c.color * w2) * Sample(cmd.texture.get(), uv);
-          glm::vec4& d = fb[size_t(height - 1 - y) * size_t(width) + size_t(x)];
-          d = glm::vec4(glm::vec3(col) * col.a + glm::vec3(d) * (1.0f - col.a), col.a + d.a * (1.0f - col.a));
-        }
-      }
-    }
-  }
-  Pixels out{width, height, std::vector<uint8_t>(fb.size() * 4)};
-  for (size_t i = 0; i < fb.size(); ++i) {
-    for (int k = 0; k < 4; ++k) out.rgba[i * 4 + size_t(k)] = uint8_t(std::lround(std::clamp(fb[i][k], 0.0f, 1.0f) * 255.0f));
-  }
-  return out;
-}
-
-bool WritePng(const std::filesystem::path& file, const Pixels& image) {
-  return stbi_write_png(file.string().c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4) != 0;
-}
-
-void WriteTestAtlas(const std::filesystem::path& dir) {
-  constexpr int kW = 128, kH = 64;
-  std::vector<uint8_t> px(size_t(kW) * kH * 4, 0);
-  auto set = [&](int x, int y, glm::vec4 c) {
-    uint8_t* p = &px[(size_t(y) * kW + size_t(x)) * 4];
-    for (int k = 0; k < 4; ++k) p[k] = uint8_t(std::lround(c[k] * 255.0f));
-  };
-  // white: (0,0) 8x8
-  for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 8; ++x) set(x, y, {1, 1, 1, 1});
-  // panel: (8,0) 32x32, a dark frame with a light middle
-  for (int y = 0; y < 32; ++y)
-    for (int x = 0; x < 32; ++x) {
-      const bool frame = x < 8 || x >= 28 || y < 2 || y >= 26;
-      set(8 + x, y, frame ? glm::vec4(0.2f, 0.3f, 0.8f, 1) : glm::vec4(0.9f, 0.9f, 1.0f, 1));
-    }
-  // wide: (40,0) 40x20, left half red, right half green
-  for (int y = 0; y < 20; ++y)
-    for (int x = 0; x < 40; ++x) set(40 + x, y, x < 20 ? glm::vec4(1, 0.2f, 0.2f, 1) : glm::vec4(0.2f, 1, 0.2f, 1));
-  // ring: (64,0) 64x64, a yellow disc
-  for (int y = 0; y < 64; ++y)
-    for (int x = 0; x < 64; ++x) {
-      const float d = glm::length(glm::vec2(x + 0.5f, y + 0.5f) - glm::vec2(32));
-      set(64 + x, y, d < 31 ? glm::vec4(1, 0.85f, 0.1f, 1) : glm::vec4(0));
-    }
-  std::filesystem::create_directories(dir / "UiTest");
-  stbi_write_png((dir / "UiTest/Atlas.png").string().c_str(), kW, kH, 4, px.data(), kW * 4);
-  std::ofstream(dir / "UiTest/Atlas.atlas") << R"({"texture": "UiTest/Atlas", "frames": {
-    "white": {"x": 0, "y": 0, "w": 8, "h": 8},
-    "panel": {"x": 8, "y": 0, "w": 32, "h": 32, "border": [8, 6, 4, 2]},
-    "wide": {"x": 40, "y": 0, "w": 40, "h": 20},
-    "ring": {"x": 64, "y": 0, "w": 64, "h": 64}}})";
-}
 
 void UiFixture::SetUp() {
   Screen::Set(720, 1280);
@@ -151,6 +33,7 @@ void UiFixture::SetUp() {
 void UiFixture::TearDown() {
   Log::RemoveSink(sink);
   Engine::Shutdown();
+  FontLibrary::Shutdown();  // each test starts with a fresh font (and fresh "logged once" state)
   Resources::Clear();
   Screen::Set(720, 1280);
   std::filesystem::remove_all(assets);

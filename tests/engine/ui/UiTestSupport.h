@@ -12,28 +12,12 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
-#include "engine/render/DrawList2D.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
+#include "tests/engine/ui/TestArt.h"
 
 namespace uitest {
-
-/// An RGBA8 image, top row first.
-struct Pixels {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> rgba;
-  glm::vec4 At(int x, int yFromBottom) const;  // 0..1 channels, y measured up from the bottom
-};
-
-/// Draws a draw list as the renderer would (straight alpha over a background).
-Pixels Rasterise(const engine::DrawList2D& list, int width, int height, glm::vec4 background = {0, 0, 0, 1});
-bool WritePng(const std::filesystem::path& file, const Pixels& image);
-
-/// Writes "UiTest/Atlas.atlas" and its PNG into dir: sprites "white" 8x8, "panel" 32x32 with a
-/// 8-pixel border (left, bottom, right, top 8, 6, 4, 2), "wide" 40x20, "ring" 64x64.
-void WriteTestAtlas(const std::filesystem::path& dir);
 
 /// Engine with InputSystem and UiSystem, a 720x1280 screen, the UI components registered, a
 /// temporary assets folder with the test atlas, and a root canvas called "Canvas".
