@@ -24,9 +24,16 @@ struct LibraryState {
   bool failed = false;  // tried and failed; do not retry (and log) every frame
   unsigned generation = 1;
   std::set<char32_t> reportedMissing;
-  ~LibraryState() {
+  bool fontconfigStarted = false;
+  ~LibraryState() { Close(); }
+  void Close() {
     font.reset();
     if (TTF_WasInit()) TTF_Quit();
+#if !defined(__ANDROID__)
+    // Frees fontconfig's caches; nothing else in the game uses fontconfig.
+    if (fontconfigStarted) FcFini();
+#endif
+    fontconfigStarted = false;
   }
 };
 
@@ -62,6 +69,7 @@ bool FontLibrary::FindSystemCjkFont(std::string& path, int& faceIndex) {
   return false;
 #else
   if (!FcInit()) return false;
+  S().fontconfigStarted = true;
   bool found = false;
   auto takeIfCjk = [&](FcPattern* font) {
     FcCharSet* cs = nullptr;
@@ -121,11 +129,10 @@ Font* FontLibrary::Default() {
 
 void FontLibrary::Shutdown() {
   LibraryState& s = S();
-  s.font.reset();
+  s.Close();
   s.failed = false;
   s.reportedMissing.clear();
   ++s.generation;
-  if (TTF_WasInit()) TTF_Quit();
 }
 
 }  // namespace engine

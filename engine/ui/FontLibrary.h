@@ -20,7 +20,7 @@ class FontLibrary {
   static Font* Default();
   /// Asks fontconfig for a font with Chinese glyphs; false when there is none.
   static bool FindSystemCjkFont(std::string& path, int& faceIndex);
-  /// Closes the font (and SDL_ttf); the next Default() opens it again.
+  /// Closes the font, SDL_ttf and fontconfig (call at shutdown); the next Default() opens it again.
   static void Shutdown();
   /// Bumped whenever the default font changes, so cached text knows to redraw.
   static unsigned generation();
