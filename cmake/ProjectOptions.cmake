@@ -25,7 +25,8 @@ target_compile_options(pomelix_warnings INTERFACE
   -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Wcast-align -Woverloaded-virtual
   -Wnull-dereference -Wformat=2 -Wimplicit-fallthrough -Werror)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  target_compile_options(pomelix_warnings INTERFACE -Wshadow=local -Wno-null-dereference)
+  # GCC 12 reports false -Wrestrict hits inside std::string concatenation.
+  target_compile_options(pomelix_warnings INTERFACE -Wshadow=local -Wno-null-dereference -Wno-restrict)
 else()
   target_compile_options(pomelix_warnings INTERFACE -Wshadow-uncaptured-local)
 endif()

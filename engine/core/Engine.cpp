@@ -124,12 +124,12 @@ void Engine::ForEachLive(Fn&& fn) {
   }
 }
 
-void Engine::RunFrame(float unscaledSeconds) {
+void Engine::RunFrame(double unscaledSeconds) {
   Time::BeginFrame(unscaledSeconds);
   for (auto& s : systems_) s->OnInput();
 
   const float fixedDt = Time::fixedDeltaTime();
-  fixedAccumulator_ += Time::deltaTime();
+  fixedAccumulator_ += unscaledSeconds * Time::timeScale();
   int steps = 0;
   while (fixedAccumulator_ + 1e-7 >= fixedDt && steps < kMaxFixedStepsPerFrame) {
     FlushStarts();
@@ -153,7 +153,7 @@ void Engine::RunFrame(float unscaledSeconds) {
 }
 
 void Engine::RunFrames(int n) {
-  for (int i = 0; i < n; ++i) RunFrame(1.0f / 60.0f);
+  for (int i = 0; i < n; ++i) RunFrame(1.0 / 60.0);
 }
 
 void Engine::EndOfFrame() {

@@ -27,7 +27,7 @@ class Engine {
   static bool Exists();
 
   /// Runs one frame of unscaledSeconds (headless and tests use 1/60).
-  void RunFrame(float unscaledSeconds);
+  void RunFrame(double unscaledSeconds);
   /// Runs n frames of 1/60 s.
   void RunFrames(int n);
 

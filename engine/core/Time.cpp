@@ -35,11 +35,11 @@ void Time::SetFixedDeltaTime(float seconds) {
 
 void Time::Reset() { S() = TimeState{}; }
 
-void Time::BeginFrame(float unscaledSeconds) {
+void Time::BeginFrame(double unscaledSeconds) {
   TimeState& s = S();
-  s.unscaledDelta = unscaledSeconds;
-  s.delta = unscaledSeconds * s.scale;
-  s.time += s.delta;
+  s.unscaledDelta = static_cast<float>(unscaledSeconds);
+  s.delta = static_cast<float>(unscaledSeconds * s.scale);
+  s.time += unscaledSeconds * s.scale;
   s.unscaledTime += unscaledSeconds;
   ++s.frame;
 }

@@ -27,7 +27,7 @@ class Time {
 
   // Engine side.
   static void Reset();
-  static void BeginFrame(float unscaledSeconds);
+  static void BeginFrame(double unscaledSeconds);
   static void BeginFixedStep();
   static void EndFixedStep();
 };

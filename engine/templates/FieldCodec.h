@@ -356,7 +356,8 @@ struct FieldCodec<BoundCall> {
     const ComponentType* t = type;
     ctx.DeferReference(path, [slot, t, path](SceneObject& o, std::string& err) {
       for (const auto& c : o.components()) {
-        if (c->IsAlive() && std::type_index(typeid(*c)) == t->type) {
+        const Component& ref = *c;
+        if (c->IsAlive() && std::type_index(typeid(ref)) == t->type) {
           slot->target = c.get();
           return true;
         }

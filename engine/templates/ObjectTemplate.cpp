@@ -274,7 +274,8 @@ struct Builder {
         Component* c = nullptr;
         if (target) {
           for (const auto& comp : target->components()) {
-            if (comp->IsAlive() && std::type_index(typeid(*comp)) == ov.type->type) {
+            const Component& ref = *comp;
+            if (comp->IsAlive() && std::type_index(typeid(ref)) == ov.type->type) {
               c = comp.get();
               break;
             }

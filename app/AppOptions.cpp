@@ -1,0 +1,121 @@
+#include "app/AppOptions.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace pomelix_app {
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end;
+}
+
+}  // namespace
+
+std::string UsageText() {
+  return "usage: pomelix [flags]\n"
+         "  (no flags)            play in a window\n"
+         "  --headless            no window, fixed 1/60 s frames\n"
+         "  --screen WxH          screen size in pixels (default 720x1280)\n"
+         "  --frames N            stop after N frames\n"
+         "  --seed N              random seed\n"
+         "  --data-dir DIR        key-value store, logs and analytics (default: the user's data folder)\n"
+         "  --assets DIR          content folder (default: the assets folder next to the build)\n"
+         "  --clock-ms T          start the wall clock at T ms since 1970 (local time)\n"
+         "  --ads ready|none|skip behaviour of the stand-in advertisements\n"
+         "  --union-url URL       union configuration address\n"
+         "  --autoplay            a bot plays, claims and goes on, level after level\n"
+         "  --script FILE         scenario: JSON lines of timed commands\n"
+         "  --scene NAME          first scene to load\n"
+         "  --fullscreen          start in fullscreen\n"
+         "  --offscreen           render without showing a window\n";
+}
+
+bool ParseOptions(int argc, char** argv, AppOptions& out, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string flag = argv[i];
+    auto value = [&](std::string& v) {
+      if (i + 1 >= argc) {
+        error = flag + " needs a value";
+        return false;
+      }
+      v = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (flag == "--headless") {
+      out.headless = true;
+    } else if (flag == "--autoplay") {
+      out.autoplay = true;
+    } else if (flag == "--fullscreen") {
+      out.fullscreen = true;
+    } else if (flag == "--offscreen") {
+      out.offscreen = true;
+    } else if (flag == "--screen") {
+      if (!value(v)) return false;
+      const size_t x = v.find('x');
+      if (x == std::string::npos || !ParseNumber(v.substr(0, x), out.width) ||
+          !ParseNumber(v.substr(x + 1), out.height) || out.width < 64 || out.height < 64 || out.width > 8192 ||
+          out.height > 8192) {
+        error = "--screen expects WxH between 64 and 8192, got " + v;
+        return false;
+      }
+    } else if (flag == "--frames") {
+      if (!value(v)) return false;
+      if (!ParseNumber(v, out.frames) || out.frames < 0) {
+        error = "--frames expects a whole number, got " + v;
+        return false;
+      }
+    } else if (flag == "--seed") {
+      if (!value(v)) return false;
+      uint64_t s = 0;
+      if (!ParseNumber(v, s)) {
+        error = "--seed expects a whole number, got " + v;
+        return false;
+      }
+      out.seed = s;
+    } else if (flag == "--data-dir") {
+      if (!value(out.dataDir)) return false;
+    } else if (flag == "--assets") {
+      if (!value(out.assetsDir)) return false;
+    } else if (flag == "--clock-ms") {
+      if (!value(v)) return false;
+      int64_t t = 0;
+      if (!ParseNumber(v, t)) {
+        error = "--clock-ms expects milliseconds, got " + v;
+        return false;
+      }
+      out.clockMs = t;
+    } else if (flag == "--ads") {
+      if (!value(v)) return false;
+      if (v == "ready") {
+        out.ads = AdsMode::Ready;
+      } else if (v == "none") {
+        out.ads = AdsMode::None;
+      } else if (v == "skip") {
+        out.ads = AdsMode::Skip;
+      } else {
+        error = "--ads expects ready, none or skip, got " + v;
+        return false;
+      }
+    } else if (flag == "--union-url") {
+      if (!value(out.unionUrl)) return false;
+    } else if (flag == "--script") {
+      if (!value(out.scriptFile)) return false;
+    } else if (flag == "--scene") {
+      if (!value(out.startScene)) return false;
+    } else if (flag == "--help" || flag == "-h") {
+      error = "";
+      return false;
+    } else {
+      error = "unknown flag " + flag;
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace pomelix_app

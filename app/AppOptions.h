@@ -1,0 +1,35 @@
+#pragma once
+// [SECTION] AppOptions: the command line of the pomelix binary.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace pomelix_app {
+
+enum class AdsMode { Ready, None, Skip };
+
+struct AppOptions {
+  bool headless = false;
+  int width = 720;                  // screen pixels
+  int height = 1280;
+  int frames = -1;                  // stop after this many frames; -1 runs until quit
+  std::optional<uint64_t> seed;     // random seed; time-based when missing
+  std::string dataDir;              // key-value store, logs, analytics
+  std::string assetsDir;
+  std::optional<int64_t> clockMs;   // start the wall clock here (ms since 1970, local)
+  AdsMode ads = AdsMode::Ready;
+  std::string unionUrl;
+  bool autoplay = false;
+  std::string scriptFile;
+  std::string startScene;           // first scene to load; the game's boot scene by default
+  bool fullscreen = false;
+  bool offscreen = false;           // windowed rendering without a window (screenshots in CI)
+};
+
+/// Parses argv; false with a message in error for unknown or malformed flags.
+bool ParseOptions(int argc, char** argv, AppOptions& out, std::string& error);
+/// The usage text printed by --help.
+std::string UsageText();
+
+}  // namespace pomelix_app

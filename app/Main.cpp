@@ -1,0 +1,180 @@
+// The pomelix binary: the game in a window, or headless for tests, bots and scenarios.
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "app/AppOptions.h"
+#include "app/DemoComponents.h"
+#include "app/ScenarioDriver.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Screen.h"
+#include "engine/core/StateDump.h"
+#include "engine/core/Time.h"
+#include "engine/resources/Resources.h"
+#include "engine/storage/Prefs.h"
+#include "engine/templates/ObjectTemplate.h"
+#include "engine/tween/TweenSystem.h"
+
+namespace fs = std::filesystem;
+using namespace pomelix_app;
+
+namespace {
+
+constexpr const char* kDefaultScene = "Demo";
+
+fs::path DefaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "pomelix";
+  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/pomelix";
+  return fs::temp_directory_path() / "pomelix";
+}
+
+fs::path FindAssets(const std::string& flag) {
+  if (!flag.empty()) return flag;
+  if (const char* env = std::getenv("POMELIX_ASSETS"); env && *env) return env;
+  // Next to the executable or above it (build/app/pomelix -> assets/).
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  for (fs::path dir = ec ? fs::current_path() : exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
+    if (fs::is_directory(dir / "assets" / "Scenes", ec)) return dir / "assets";
+    if (dir == dir.parent_path()) break;
+  }
+  return "assets";
+}
+
+std::string StateLine() {
+  nlohmann::json state;
+  engine::Engine& e = engine::Engine::Get();
+  state["scene"] = e.scenes().activeScene().name();
+  state["frame"] = engine::Time::frameCount();
+  state["time"] = engine::Time::unscaledTime();
+  for (const auto& [name, provider] : engine::StateDump::Providers()) {
+    const std::string text = provider();
+    nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
+    if (value.is_discarded()) {
+      engine::Log::Error("state part " + name + " is not JSON");
+      value = text;
+    }
+    state[name] = std::move(value);
+  }
+  return "STATE " + state.dump();
+}
+
+void InstallScriptCommands(ScenarioDriver& driver) {
+  using nlohmann::json;
+  driver.SetHandler("dump", [](const json&, std::string&) {
+    const std::string line = StateLine();
+    std::fprintf(stdout, "%s\n", line.c_str());
+    std::fflush(stdout);
+    return true;
+  });
+  driver.SetHandler("quit", [](const json&, std::string&) {
+    engine::Engine::Get().RequestQuit(0);
+    return true;
+  });
+  driver.SetHandler("pause", [](const json& j, std::string& error) {
+    if (!j["pause"].is_boolean()) {
+      error = "pause expects true";
+      return false;
+    }
+    engine::Engine::Get().SendAppFocus(false);
+    engine::Engine::Get().SendAppPause(true);
+    return true;
+  });
+  driver.SetHandler("resume", [](const json& j, std::string& error) {
+    if (!j["resume"].is_boolean()) {
+      error = "resume expects true";
+      return false;
+    }
+    engine::Engine::Get().SendAppPause(false);
+    engine::Engine::Get().SendAppFocus(true);
+    return true;
+  });
+  driver.SetHandler("clock", [](const json& j, std::string& error) {
+    if (!j["clock"].is_number_integer()) {
+      error = "clock expects a whole number of milliseconds";
+      return false;
+    }
+    engine::Clock::Advance(j["clock"].get<int64_t>());
+    return true;
+  });
+}
+
+void RegisterEverything() { RegisterDemoComponents(); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  AppOptions opt;
+  std::string error;
+  if (!ParseOptions(argc, argv, opt, error)) {
+    std::fprintf(error.empty() ? stdout : stderr, "%s%s%s", error.c_str(), error.empty() ? "" : "\n",
+                 UsageText().c_str());
+    return error.empty() ? 0 : 2;
+  }
+
+  const fs::path dataDir = opt.dataDir.empty() ? DefaultDataDir() : fs::path(opt.dataDir);
+  std::error_code ec;
+  fs::create_directories(dataDir, ec);
+  if (ec) {
+    std::fprintf(stderr, "E cannot create the data folder %s: %s\n", dataDir.c_str(), ec.message().c_str());
+    return 1;
+  }
+  engine::Log::SetFile((dataDir / "pomelix.log").string());
+  engine::Log::Info("pomelix starting; data folder " + dataDir.string());
+  engine::Prefs::Open(dataDir / "prefs.db");
+
+  engine::Engine& eng = engine::Engine::Create();
+  const fs::path assets = FindAssets(opt.assetsDir);
+  engine::Resources::SetRoot(assets);
+  eng.scenes().SetSource(std::make_unique<engine::TemplateSceneSource>());
+  engine::Random::Seed(opt.seed ? *opt.seed : static_cast<uint64_t>(engine::Clock::NowMs()) ^ uint64_t(getpid()));
+  if (opt.clockMs) engine::Clock::StartSimulated(*opt.clockMs);
+  engine::Screen::Set(opt.width, opt.height);
+  RegisterEverything();
+  eng.AddSystem<engine::TweenSystem>();
+
+  ScenarioDriver* driver = nullptr;
+  if (!opt.scriptFile.empty()) {
+    std::string text;
+    if (!engine::ReadFileText(opt.scriptFile, text, error)) {
+      engine::Log::Error("script: " + error);
+      engine::Engine::Shutdown();
+      return 2;
+    }
+    driver = &eng.AddSystem<ScenarioDriver>();
+    InstallScriptCommands(*driver);
+    if (!driver->Load(text, error)) {
+      engine::Log::Error("script " + opt.scriptFile + ": " + error);
+      engine::Engine::Shutdown();
+      return 2;
+    }
+  }
+
+  eng.scenes().LoadScene(opt.startScene.empty() ? kDefaultScene : opt.startScene);
+  if (!opt.headless) {
+    engine::Log::Warn("no window yet in this build; running headless");
+  }
+  const double dt = 1.0 / 60.0;
+  for (int frame = 0; opt.frames < 0 || frame < opt.frames; ++frame) {
+    eng.RunFrame(dt);
+    if (eng.quitRequested()) break;
+    if (opt.frames < 0 && driver && driver->finished()) break;
+    if (opt.frames < 0 && !driver && frame > 60 * 60 * 10) break;  // a headless run without limit
+  }
+  const int code = eng.exitCode();
+  eng.SendAppQuit();
+  engine::Engine::Shutdown();
+  engine::Prefs::Close();
+  engine::Log::Info("pomelix stopped");
+  return code;
+}

@@ -1,0 +1,72 @@
+#pragma once
+// [SECTION] Utils: the game clock and day numbers, formatting, device queries, scene-tree helpers.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "engine/core/Color.h"
+#include "engine/render/SpriteAtlas.h"
+#include "shell/SceneSingleton.h"
+
+namespace engine {
+class Transform;
+class SceneObject;
+class Image;
+}  // namespace engine
+
+/// A local date and time (no time zone), as the clock functions take it.
+struct LocalDateTime {
+  int year = 1970, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+  double millisecond = 0;  // may hold a fraction
+};
+
+class Utils : public SceneSingleton<Utils> {
+ public:
+  /// Milliseconds from 1970-01-01 00:00 to the given local date-time, rounded half to even.
+  static int64_t GetTotalMillionSeconds(const LocalDateTime& t);
+  /// The local wall clock in ms (the engine clock).
+  static int64_t GetCurrentTime();
+  /// Day number: ts as a 32-bit float divided by 86 400 000 (float), rounded down.
+  static int GetDayByTs(int64_t ts);
+  /// Seconds from 1970-01-01 00:00 local time to t (fraction dropped).
+  static int64_t ConvertDateTimeToLong(const LocalDateTime& t);
+
+  static std::string GetTwoDigit(int64_t v);
+  static std::string GetFormatTime(int64_t timeSec);
+  /// Decimal text with "," thousands separators below the threshold (10 000 short, 1 000 000
+  /// otherwise), unit letters above it (UnitHelper::GetExponentialNum).
+  static std::string GetCommaNum(const class BigInteger& num, bool shortStr);
+
+  /// Sprite of an atlas: at atlasName when ignoreProject, else at the title prefix + atlasName.
+  static engine::SpritePtr GetSpriteFrame(const std::string& atlasName, const std::string& spriteFrameName,
+                                          bool ignoreProject = false);
+
+  static bool IsNotchScreen();
+  static bool IsPad();
+  static std::string GetVersion();
+  /// True below 4000 MB of system memory.
+  static bool IsLowDevice();
+  /// (720, 720 * screen height / screen width).
+  static glm::vec2 GetScreenSize();
+
+  static void WalkNode(engine::Transform& t, const std::function<void(engine::Transform&)>& action);
+  static engine::Transform* FindChild(engine::Transform& t, const std::string& tagName);
+  template <class T>
+  static void Shuffle(std::vector<T>& list);
+  static int CompareRandom();
+  /// Optionally stops every tween, then releases unused resources.
+  static void DoGC(bool clearTween);
+};
+
+#include "engine/core/Random.h"
+
+template <class T>
+void Utils::Shuffle(std::vector<T>& list) {
+  if (list.empty()) return;
+  const int n = static_cast<int>(list.size());
+  for (int i = 0; i < n; ++i) std::swap(list[static_cast<size_t>(i)], list[static_cast<size_t>(engine::Random::Range(i, n))]);
+}
