@@ -11,6 +11,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/DragHandler.h"
@@ -261,6 +262,9 @@ void UiSystem::OnPreRender() {
 
 void UiSystem::BuildDrawList() {
   drawList_.Clear();
+  // The renderer empties its overlay as the frame starts and draws it over the scene.
+  Renderer* renderer = Renderer::Get();
+  DrawList2D* overlay = renderer ? &renderer->overlay() : nullptr;
   Collect(items_);
   UiMesh mesh;
   std::vector<Vertex2D> vertices;
@@ -280,6 +284,7 @@ void UiSystem::BuildDrawList() {
       v.color *= multiply;
     }
     drawList_.AddTriangles(mesh.texture, vertices, mesh.indices, item.clip);
+    if (overlay) overlay->AddTriangles(mesh.texture, vertices, mesh.indices, item.clip);
   }
 }
 

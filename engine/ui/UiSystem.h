@@ -7,7 +7,8 @@
 // the finger over it clicks it. When the finger moves past the drag threshold, the nearest
 // DragHandler that accepts takes it and the press is released without a click. A hit graphic
 // with no handler (a full-screen image) just swallows the touch.
-// Drawing (OnPreRender): every active graphic, depth-first in child order, canvases by sortingOrder.
+// Drawing (OnPreRender): every active graphic, depth-first in child order, canvases by sortingOrder,
+// into drawList() and, when there is a Renderer, into its overlay (drawn over the 3D scene).
 
 #include <map>
 #include <string>
@@ -41,7 +42,7 @@ class UiSystem : public System {
   const DrawList2D& drawList() const { return drawList_; }
   /// Lays out every active canvas now (done every frame; call it after a change to read positions).
   void UpdateLayout();
-  /// Fills the draw list now (done in OnPreRender).
+  /// Fills the draw list (and the renderer's overlay) now; done in OnPreRender.
   void BuildDrawList();
 
   /// The top-most graphic that takes a touch at this screen point, or nullptr.

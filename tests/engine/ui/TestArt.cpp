@@ -4,11 +4,10 @@
 #include <cmath>
 #include <fstream>
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
-
 #include <glm/glm.hpp>
 
+#include "engine/core/Log.h"
+#include "engine/render/PngFile.h"
 #include "engine/render/Texture.h"
 
 using namespace engine;
@@ -88,7 +87,10 @@ Pixels Rasterise(const DrawList2D& list, int width, int height, glm::vec4 backgr
 }
 
 bool WritePng(const std::filesystem::path& file, const Pixels& image) {
-  return stbi_write_png(file.string().c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4) != 0;
+  std::string error;
+  if (PngFile::Write(file.string(), image.width, image.height, image.rgba, error)) return true;
+  Log::Error(error);
+  return false;
 }
 
 void WriteTestAtlas(const std::filesystem::path& dir) {
@@ -115,7 +117,8 @@ void WriteTestAtlas(const std::filesystem::path& dir) {
     return d < 31 ? glm::vec4(1, 0.85f, 0.1f, 1) : glm::vec4(1, 0.85f, 0.1f, 0);
   });
   std::filesystem::create_directories(dir / "UiTest");
-  stbi_write_png((dir / "UiTest/Atlas.png").string().c_str(), kW, kH, 4, px.data(), kW * 4);
+  std::string error;
+  if (!PngFile::Write((dir / "UiTest/Atlas.png").string(), kW, kH, px, error)) Log::Error(error);
   std::ofstream(dir / "UiTest/Atlas.atlas") << R"({"texture": "UiTest/Atlas", "frames": {
     "white": {"x": 0, "y": 0, "w": 8, "h": 8},
     "panel": {"x": 10, "y": 0, "w": 32, "h": 32, "border": [8, 6, 4, 2]},
