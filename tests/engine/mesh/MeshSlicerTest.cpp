@@ -199,6 +199,19 @@ TEST(MeshSlicerConcave, TorusAxialCutGetsTwoCaps) {
   EXPECT_EQ(test::ConnectedComponents(front, 1), 2);
 }
 
+TEST(MeshSlicerConcave, PlaneTangentAtATorusSaddleGivesTwoLoopsMeetingAtAVertex) {
+  // x = R - r touches the inner equator at the vertex (R - r, 0, 0), a saddle point: the
+  // cross-section is a figure eight whose lobes share that vertex.
+  const MeshData torus = test::MakeTorus(1.0f, 0.35f, 48, 24);
+  const SlicePlane plane{{0.65f, 0, 0}, {1, 0, 0}};
+  MeshData front, back;
+  MeshSlicerScratch scratch;
+  ASSERT_TRUE(SliceMesh(torus, plane, {}, front, back, &scratch));
+  ExpectGoodCut(torus, plane, {}, front, back);
+  EXPECT_EQ(scratch.LastStats().capLoops, 2);
+  EXPECT_EQ(scratch.LastStats().capHoles, 0);
+}
+
 TEST(MeshSlicerRing, TorusEquatorCapIsAnAnnulus) {
   constexpr float kRing = 1.0f, kTube = 0.35f;
   constexpr int kSegments = 48;

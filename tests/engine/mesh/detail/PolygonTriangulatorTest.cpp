@@ -106,6 +106,10 @@ TEST(PolygonTriangulator, TrianglesTileThePolygonExactly) {
        Polygon().Ring(Rect(0, 0, 10, 4)).Ring(Rect(1, 1, 4, 3, true)).Ring(Rect(6, 1, 9, 3, true))},
       {"hole whose rightmost point is level with an outer vertex",
        Polygon().Ring({{0, 0}, {4, 0}, {4, 2}, {5, 2}, {5, 4}, {0, 4}}).Ring(Rect(1, 1, 2, 2, true))},
+      {"hole whose straight bridge to the hit edge is blocked by a spike",
+       Polygon()
+           .Ring({{0, 0}, {10, 0}, {10, 10}, {6, 10}, {5, 6}, {4, 10}, {0, 10}})
+           .Ring({{1, 4}, {1, 6}, {2, 5}})},
       {"ring-shaped cut: circle in a circle", Polygon().Ring(Circle({0, 0}, 1.0, 48)).Ring(Circle({0, 0}, 0.6, 48, true))},
       {"three round holes", Polygon()
                                 .Ring(Circle({0, 0}, 3.0, 64))
