@@ -69,6 +69,17 @@ class Cutter {
   void TriangulateLoops();
   void EmitCap(const SliceCap& cap);
 
+  void CopyVertices(MeshData& piece, const uint32_t* source, size_t count, size_t extra, glm::vec3& lo,
+                    glm::vec3& hi);
+  void Grow(MeshData& piece, const glm::vec3& p) {
+    if (&piece == &front_) {
+      frontLo_ = glm::min(frontLo_, p);
+      frontHi_ = glm::max(frontHi_, p);
+    } else {
+      backLo_ = glm::min(backLo_, p);
+      backHi_ = glm::max(backHi_, p);
+    }
+  }
   uint32_t CopyVertex(MeshData& piece, uint32_t v);
   uint32_t FrontVertex(uint32_t v) {
     uint32_t& index = ws_.frontIndex[v];
@@ -90,7 +101,7 @@ class Cutter {
   void AddChain(uint32_t from, uint32_t to) {
     if (from != to) ws_.chain.push_back({from, to});
   }
-  void SplitCrossing(const uint32_t (&tri)[3], std::vector<uint32_t>& frontTris, std::vector<uint32_t>& backTris);
+  void SplitCrossing(const uint32_t (&tri)[3], uint32_t*& frontOut, uint32_t*& backOut);
   uint32_t NextEdge(uint32_t node, uint32_t cameFrom) const;
 
   const MeshData& in_;
@@ -101,6 +112,8 @@ class Cutter {
   glm::vec3 origin_{0.0f};
   glm::dvec3 axisU_{0.0};
   glm::dvec3 axisV_{0.0};
+  glm::vec3 frontLo_{0.0f}, frontHi_{0.0f};  // bounds of the pieces, grown as vertices are added
+  glm::vec3 backLo_{0.0f}, backHi_{0.0f};
   float epsilon_ = 0.0f;
   bool hasNormals_ = false;
   bool hasUvs_ = false;
@@ -140,8 +153,9 @@ bool Cutter::Run(const SlicePlane& plane, const SliceCap& cap) {
   BuildLoops();
   TriangulateLoops();
   EmitCap(cap);
-  front_.RecalculateBounds();
-  back_.RecalculateBounds();
+  // Cap vertices repeat positions of cut or on-plane vertices, so the bounds are complete.
+  front_.bounds = Bounds::FromMinMax(frontLo_, frontHi_);
+  back_.bounds = Bounds::FromMinMax(backLo_, backHi_);
   return true;
 }
 
@@ -175,30 +189,23 @@ bool Cutter::Classify() {
   // All vertices on one side, or touching the plane: nothing to cut.
   if (hi <= epsilon_ || lo >= -epsilon_) return false;
 
-  const size_t submeshCount = in_.submeshes.size() + 1;
-  ResetPiece(front_, submeshCount);
-  ResetPiece(back_, submeshCount);
-  const size_t frontGuess = static_cast<size_t>(static_cast<float>(count) * hi / (hi - lo)) + 64;
-  for (MeshData* piece : {&front_, &back_}) {
-    const size_t guess = piece == &front_ ? frontGuess : count - std::min(count, frontGuess) + 128;
-    piece->positions.reserve(guess);
-    if (hasNormals_) piece->normals.reserve(guess);
-    if (hasUvs_) piece->uvs.reserve(guess);
-    if (hasColors_) piece->colors.reserve(guess);
-  }
-
   const float eps = epsilon_;
+  ws_.frontSource.resize(count);
+  ws_.backSource.resize(count);
+  uint32_t frontCount = 0, backCount = 0;
   for (size_t i = 0; i < count; ++i) {
     const float d = ws_.distance[i];
     const uint32_t v = static_cast<uint32_t>(i);
     if (d > eps) {
       ws_.side[i] = 1;
-      ws_.frontIndex[i] = CopyVertex(front_, v);
+      ws_.frontSource[frontCount] = v;
+      ws_.frontIndex[i] = frontCount++;
       ws_.backIndex[i] = kNoIndex;
     } else if (d < -eps) {
       ws_.side[i] = -1;
+      ws_.backSource[backCount] = v;
       ws_.frontIndex[i] = kNoIndex;
-      ws_.backIndex[i] = CopyVertex(back_, v);
+      ws_.backIndex[i] = backCount++;
     } else {
       ws_.side[i] = 0;
       ws_.distance[i] = 0.0f;
@@ -208,8 +215,16 @@ bool Cutter::Classify() {
     }
   }
 
-  // A cross-section has on the order of sqrt(triangles) points.
+  // Vertices strictly on one side are copied in bulk; on-plane, cut and cap vertices follow.
   const size_t triangles = in_.TriangleCount();
+  const size_t extra = static_cast<size_t>(8.0 * std::sqrt(static_cast<double>(triangles))) + 64;
+  const size_t submeshCount = in_.submeshes.size() + 1;
+  ResetPiece(front_, submeshCount);
+  ResetPiece(back_, submeshCount);
+  CopyVertices(front_, ws_.frontSource.data(), frontCount, extra, frontLo_, frontHi_);
+  CopyVertices(back_, ws_.backSource.data(), backCount, extra, backLo_, backHi_);
+
+  // A cross-section has on the order of sqrt(triangles) points.
   const size_t expected = static_cast<size_t>(4.0 * std::sqrt(static_cast<double>(triangles))) + 16;
   ws_.edgeCuts.Reset(expected);
   ws_.nodeByPoint.Reset(expected);
@@ -222,9 +237,43 @@ bool Cutter::Classify() {
   return true;
 }
 
+void Cutter::CopyVertices(MeshData& piece, const uint32_t* source, size_t count, size_t extra, glm::vec3& lo,
+                          glm::vec3& hi) {
+  piece.positions.reserve(count + extra);
+  piece.positions.resize(count);
+  // Locals, not the members: the running min/max must stay in registers.
+  glm::vec3 boxLo(std::numeric_limits<float>::infinity()), boxHi(-std::numeric_limits<float>::infinity());
+  const glm::vec3* positions = in_.positions.data();
+  glm::vec3* out = piece.positions.data();
+  for (size_t k = 0; k < count; ++k) {
+    const glm::vec3 p = positions[source[k]];
+    out[k] = p;
+    boxLo = glm::min(boxLo, p);
+    boxHi = glm::max(boxHi, p);
+  }
+  lo = boxLo;
+  hi = boxHi;
+  if (hasNormals_) {
+    piece.normals.reserve(count + extra);
+    piece.normals.resize(count);
+    for (size_t k = 0; k < count; ++k) piece.normals[k] = in_.normals[source[k]];
+  }
+  if (hasUvs_) {
+    piece.uvs.reserve(count + extra);
+    piece.uvs.resize(count);
+    for (size_t k = 0; k < count; ++k) piece.uvs[k] = in_.uvs[source[k]];
+  }
+  if (hasColors_) {
+    piece.colors.reserve(count + extra);
+    piece.colors.resize(count);
+    for (size_t k = 0; k < count; ++k) piece.colors[k] = in_.colors[source[k]];
+  }
+}
+
 uint32_t Cutter::CopyVertex(MeshData& piece, uint32_t v) {
   const uint32_t index = static_cast<uint32_t>(piece.positions.size());
   piece.positions.push_back(in_.positions[v]);
+  Grow(piece, in_.positions[v]);
   if (hasNormals_) piece.normals.push_back(in_.normals[v]);
   if (hasUvs_) piece.uvs.push_back(in_.uvs[v]);
   if (hasColors_) piece.colors.push_back(in_.colors[v]);
@@ -263,6 +312,8 @@ detail::CutVertex Cutter::Cut(uint32_t v, uint32_t w) {
                         NodeAt(p)};
   front_.positions.push_back(p);
   back_.positions.push_back(p);
+  Grow(front_, p);
+  Grow(back_, p);
   if (hasNormals_) {
     glm::vec3 nrm = in_.normals[lo] + (in_.normals[hi] - in_.normals[lo]) * t;
     const float len = glm::length(nrm);
@@ -286,8 +337,7 @@ detail::CutVertex Cutter::Cut(uint32_t v, uint32_t w) {
 
 // A triangle with vertices on both sides: walk its edges, keep corners per side, insert the
 // cut points, fan the (3 or 4 corner) polygons, and record the front part's edge in the plane.
-void Cutter::SplitCrossing(const uint32_t (&tri)[3], std::vector<uint32_t>& frontTris,
-                           std::vector<uint32_t>& backTris) {
+void Cutter::SplitCrossing(const uint32_t (&tri)[3], uint32_t*& frontOut, uint32_t*& backOut) {
   uint32_t fv[4], fnode[4], bv[4];
   int fn = 0, bn = 0;
   for (int k = 0; k < 3; ++k) {
@@ -306,14 +356,16 @@ void Cutter::SplitCrossing(const uint32_t (&tri)[3], std::vector<uint32_t>& fron
     }
   }
   for (int k = 1; k + 1 < fn; ++k) {
-    frontTris.push_back(fv[0]);
-    frontTris.push_back(fv[k]);
-    frontTris.push_back(fv[k + 1]);
+    frontOut[0] = fv[0];
+    frontOut[1] = fv[k];
+    frontOut[2] = fv[k + 1];
+    frontOut += 3;
   }
   for (int k = 1; k + 1 < bn; ++k) {
-    backTris.push_back(bv[0]);
-    backTris.push_back(bv[k]);
-    backTris.push_back(bv[k + 1]);
+    backOut[0] = bv[0];
+    backOut[1] = bv[k];
+    backOut[2] = bv[k + 1];
+    backOut += 3;
   }
   for (int k = 0; k < fn; ++k) {
     const int next = (k + 1) % fn;
@@ -332,69 +384,85 @@ bool Cutter::SplitTriangles() {
   size_t frontCount = 0, backCount = 0;
   for (size_t s = 0; s < in_.submeshes.size(); ++s) {
     const std::vector<uint32_t>& tris = in_.submeshes[s];
-    std::vector<uint32_t>& ft = front_.submeshes[s];
-    std::vector<uint32_t>& bt = back_.submeshes[s];
     if (tris.size() % 3 != 0) {
       Log::Error("SliceMesh: submesh " + std::to_string(s) + " index count is not a multiple of 3");
       return false;
     }
-    ft.reserve(tris.size() / 2 + 192);
-    bt.reserve(tris.size() / 2 + 192);
+    // A split triangle leaves at most two triangles on a side.
+    const size_t capacity = 2 * tris.size() + 6;
+    if (ws_.frontTris.size() < capacity) ws_.frontTris.resize(capacity);
+    if (ws_.backTris.size() < capacity) ws_.backTris.resize(capacity);
+    uint32_t* const frontBegin = ws_.frontTris.data();
+    uint32_t* const backBegin = ws_.backTris.data();
+    uint32_t* fo = frontBegin;
+    uint32_t* bo = backBegin;
     for (size_t i = 0; i < tris.size(); i += 3) {
       const uint32_t a = tris[i], b = tris[i + 1], c = tris[i + 2];
-      if (a >= vertexCount || b >= vertexCount || c >= vertexCount) {
+      if ((a >= vertexCount) | (b >= vertexCount) | (c >= vertexCount)) {
         Log::Error("SliceMesh: submesh " + std::to_string(s) + " has an index out of range");
         return false;
       }
-      // Repeated indices draw nothing and have no edge to share.
-      if (a == b || b == c || a == c) continue;
       const int sa = side[a], sb = side[b], sc = side[c];
+      if ((sa > 0) & (sb > 0) & (sc > 0)) {
+        fo[0] = frontIndex[a];
+        fo[1] = frontIndex[b];
+        fo[2] = frontIndex[c];
+        fo += 3;
+        continue;
+      }
+      if ((sa < 0) & (sb < 0) & (sc < 0)) {
+        bo[0] = backIndex[a];
+        bo[1] = backIndex[b];
+        bo[2] = backIndex[c];
+        bo += 3;
+        continue;
+      }
+      // Repeated indices draw nothing: whole ones pass through above, split ones are dropped.
+      if (a == b || b == c || a == c) continue;
       const int lo = std::min(sa, std::min(sb, sc));
       const int hi = std::max(sa, std::max(sb, sc));
-      if (lo > 0) {
-        ft.push_back(frontIndex[a]);
-        ft.push_back(frontIndex[b]);
-        ft.push_back(frontIndex[c]);
-      } else if (hi < 0) {
-        bt.push_back(backIndex[a]);
-        bt.push_back(backIndex[b]);
-        bt.push_back(backIndex[c]);
-      } else if (lo >= 0 && hi > 0) {
-        ft.push_back(FrontVertex(a));
-        ft.push_back(FrontVertex(b));
-        ft.push_back(FrontVertex(c));
+      if (lo >= 0 && hi > 0) {
+        fo[0] = FrontVertex(a);
+        fo[1] = FrontVertex(b);
+        fo[2] = FrontVertex(c);
+        fo += 3;
         // Two corners on the plane: that edge bounds the front piece unless a neighbour cancels it.
         if (sa == 0 && sb == 0) AddChain(PlaneNode(a), PlaneNode(b));
         if (sb == 0 && sc == 0) AddChain(PlaneNode(b), PlaneNode(c));
         if (sc == 0 && sa == 0) AddChain(PlaneNode(c), PlaneNode(a));
       } else if (hi <= 0 && lo < 0) {
-        bt.push_back(BackVertex(a));
-        bt.push_back(BackVertex(b));
-        bt.push_back(BackVertex(c));
+        bo[0] = BackVertex(a);
+        bo[1] = BackVertex(b);
+        bo[2] = BackVertex(c);
+        bo += 3;
       } else if (lo == 0 && hi == 0) {
         // In the plane: it bounds the side its back faces, i.e. a face looking to the front
         // closes the back piece.
         const glm::vec3& pa = in_.positions[a];
         const glm::vec3 faceNormal = glm::cross(in_.positions[b] - pa, in_.positions[c] - pa);
         if (glm::dot(faceNormal, normal_) < 0.0f) {
-          ft.push_back(FrontVertex(a));
-          ft.push_back(FrontVertex(b));
-          ft.push_back(FrontVertex(c));
+          fo[0] = FrontVertex(a);
+          fo[1] = FrontVertex(b);
+          fo[2] = FrontVertex(c);
+          fo += 3;
           AddChain(PlaneNode(a), PlaneNode(b));
           AddChain(PlaneNode(b), PlaneNode(c));
           AddChain(PlaneNode(c), PlaneNode(a));
         } else {
-          bt.push_back(BackVertex(a));
-          bt.push_back(BackVertex(b));
-          bt.push_back(BackVertex(c));
+          bo[0] = BackVertex(a);
+          bo[1] = BackVertex(b);
+          bo[2] = BackVertex(c);
+          bo += 3;
         }
       } else {
         const uint32_t tri[3] = {a, b, c};
-        SplitCrossing(tri, ft, bt);
+        SplitCrossing(tri, fo, bo);
       }
     }
-    frontCount += ft.size();
-    backCount += bt.size();
+    front_.submeshes[s].assign(frontBegin, fo);
+    back_.submeshes[s].assign(backBegin, bo);
+    frontCount += front_.submeshes[s].size();
+    backCount += back_.submeshes[s].size();
   }
   // Vertices on both sides but no triangle on one of them (unreferenced vertices).
   return frontCount > 0 && backCount > 0;

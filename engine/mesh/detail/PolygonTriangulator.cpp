@@ -4,10 +4,17 @@
 #include <cmath>
 #include <limits>
 
+#include <glm/geometric.hpp>
+
 namespace engine::detail {
 namespace {
 
 constexpr uint32_t kNone = 0xFFFFFFFFu;
+// Sine of the turn below which a reflex corner counts as straight. Cut points are float, so
+// points on one flat face are collinear only to about 1e-7; such corners need not block ears
+// (any vertex inside an ear implies a clearly reflex one inside too) and skipping them keeps
+// nearly convex sections linear time.
+constexpr double kStraightTurn = 1e-5;
 
 // Twice the signed area of (o, a, b): positive when counter-clockwise.
 double Cross(const glm::dvec2& o, const glm::dvec2& a, const glm::dvec2& b) {
@@ -160,8 +167,13 @@ bool PolygonTriangulator::LocallyInside(uint32_t a, const glm::dvec2& q) const {
 
 void PolygonTriangulator::UpdateReflex(uint32_t v) {
   Vertex& vertex = vertices_[v];
-  vertex.reflex = Cross(vertices_[vertex.prev].p, vertex.p, vertices_[vertex.next].p) <= 0.0;
-  if (vertex.reflex && !vertex.listed) {
+  const glm::dvec2& prev = vertices_[vertex.prev].p;
+  const glm::dvec2& next = vertices_[vertex.next].p;
+  const double cross = Cross(prev, vertex.p, next);
+  const glm::dvec2 in = vertex.p - prev, out = next - vertex.p;
+  vertex.blocking =
+      cross < 0.0 && cross * cross > kStraightTurn * kStraightTurn * glm::dot(in, in) * glm::dot(out, out);
+  if (vertex.blocking && !vertex.listed) {
     vertex.listed = true;
     reflex_.push_back(v);
   }
@@ -179,7 +191,7 @@ bool PolygonTriangulator::IsEar(uint32_t v, int mode) const {
   if (area <= 0.0) return false;
   for (uint32_t r : reflex_) {
     const Vertex& other = vertices_[r];
-    if (other.removed || !other.reflex || r == v || r == b.prev || r == b.next) continue;
+    if (other.removed || !other.blocking || r == v || r == b.prev || r == b.next) continue;
     // Bridge copies sit exactly on a triangle corner and never block it.
     if (other.p == pa || other.p == b.p || other.p == pc) continue;
     if (InTriangle(pa, b.p, pc, other.p, mode == 1)) return false;
@@ -213,12 +225,12 @@ void PolygonTriangulator::ClipEars(uint32_t start, std::vector<uint32_t>& out) {
       // Stale entries only cost time; drop them once they dominate the list.
       if (reflex_.size() > 32) {
         liveReflex = 0;
-        for (uint32_t r : reflex_) liveReflex += (!vertices_[r].removed && vertices_[r].reflex) ? 1 : 0;
+        for (uint32_t r : reflex_) liveReflex += (!vertices_[r].removed && vertices_[r].blocking) ? 1 : 0;
         if (reflex_.size() > 2 * liveReflex + 32) {
           size_t kept = 0;
           for (uint32_t r : reflex_) {
             Vertex& other = vertices_[r];
-            if (!other.removed && other.reflex) {
+            if (!other.removed && other.blocking) {
               reflex_[kept++] = r;
             } else {
               other.listed = false;

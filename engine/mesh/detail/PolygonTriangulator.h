@@ -27,7 +27,7 @@ class PolygonTriangulator {
     uint32_t point;     // index into the caller's points
     uint32_t prev;
     uint32_t next;
-    bool reflex;        // interior angle >= 180 degrees (collinear counts)
+    bool blocking;      // clearly above 180 degrees: must not lie inside an ear
     bool listed;        // present in reflex_
     bool removed;
   };
@@ -45,7 +45,7 @@ class PolygonTriangulator {
   void ClipEars(uint32_t start, std::vector<uint32_t>& out);
 
   std::vector<Vertex> vertices_;
-  std::vector<uint32_t> reflex_;  // vertices that were reflex at some point; stale entries are skipped
+  std::vector<uint32_t> reflex_;  // vertices that were blocking at some point; stale entries are skipped
   std::vector<Hole> holes_;
 };
 

@@ -57,6 +57,12 @@ struct SliceWorkspace {
   std::vector<uint32_t> frontIndex;  // index in the front piece or kNoIndex
   std::vector<uint32_t> backIndex;   // index in the back piece or kNoIndex
   std::vector<uint32_t> vertexNode;  // node of an on-plane vertex or kNoIndex (valid for side 0 only)
+  std::vector<uint32_t> frontSource; // input vertex of each leading front vertex (those with side +1)
+  std::vector<uint32_t> backSource;
+
+  // Triangles of one submesh and piece, written through raw pointers, then copied out once.
+  std::vector<uint32_t> frontTris;
+  std::vector<uint32_t> backTris;
 
   FlatMap<uint64_t, EdgeKeyHash> edgeCuts;  // crossed edge (lower index << 32 | higher) -> cuts entry
   std::vector<CutVertex> cuts;

@@ -60,10 +60,13 @@ void ExpectGoodCut(const MeshData& in, const SlicePlane& plane, const SliceCap& 
       }
     }
     // No cap triangle may face into the piece: that would be an overlap or a filled hole.
+    // Slivers between nearly collinear cut points may flip within float rounding.
     for (size_t i = 0; i < capTris.size(); i += 3) {
       const glm::dvec3 a(piece->positions[capTris[i]]), b(piece->positions[capTris[i + 1]]),
           c(piece->positions[capTris[i + 2]]);
-      ASSERT_GE(glm::dot(glm::cross(b - a, c - a), glm::dvec3(outward)), -1e-9) << "cap triangle " << i / 3;
+      const double longest = std::max({glm::length(b - a), glm::length(c - b), glm::length(a - c)});
+      ASSERT_GE(glm::dot(glm::cross(b - a, c - a), glm::dvec3(outward)), -1e-6 * longest * longest)
+          << "cap triangle " << i / 3;
     }
   }
 }
