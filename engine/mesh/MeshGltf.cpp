@@ -365,7 +365,7 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& pro
   }
   const std::streamoff size = file.tellg();
   if (size < 0 || static_cast<uint64_t>(size) > kMaxFileBytes) {
-    problem = "file size " + std::to_string(size) + " is not supported";
+    problem = "size " + std::to_string(size) + " is not supported";
     return false;
   }
   bytes.resize(static_cast<size_t>(size));
@@ -385,6 +385,16 @@ std::string TrimTrailingNewlines(std::string text) {
 }  // namespace
 
 bool LoadMeshGltf(const std::string& path, MeshData& mesh, std::string& error) {
+  std::string bytes, problem;
+  if (!ReadWholeFile(path, bytes, problem)) {
+    mesh.Clear();
+    error = path + ": " + problem;
+    return false;
+  }
+  return LoadMeshGltfFromMemory(bytes, path, mesh, error);
+}
+
+bool LoadMeshGltfFromMemory(std::string_view bytes, const std::string& path, MeshData& mesh, std::string& error) {
   mesh.Clear();
   error.clear();
   auto fail = [&](const std::string& problem) {
@@ -392,9 +402,8 @@ bool LoadMeshGltf(const std::string& path, MeshData& mesh, std::string& error) {
     error = path + ": " + TrimTrailingNewlines(problem);
     return false;
   };
-
-  std::string bytes, problem;
-  if (!ReadWholeFile(path, bytes, problem)) return fail(problem);
+  if (bytes.size() > kMaxFileBytes) return fail("size " + std::to_string(bytes.size()) + " is not supported");
+  std::string problem;
 
   tinygltf::TinyGLTF loader;
   loader.SetImageLoader(&SkipImage, nullptr);

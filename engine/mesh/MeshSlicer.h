@@ -19,8 +19,8 @@ struct SlicePlane {
 /// Texturing of the cut face: its points, projected onto the plane, are mapped into this uv
 /// rectangle (uniform scale, centred, so the cut face is not stretched).
 struct SliceCap {
-  glm::vec2 uvMin{0.0f, 0.0f};
-  glm::vec2 uvMax{1.0f, 1.0f};
+  glm::vec2 uvMin{0.0f, 0.0f};  // corner of the cut-face texture region, uv units
+  glm::vec2 uvMax{1.0f, 1.0f};  // opposite corner
 };
 
 /// What one cut found, for diagnostics (see MeshSlicerScratch::LastStats).

@@ -15,6 +15,7 @@ namespace engine::detail {
 
 inline constexpr uint32_t kNoIndex = 0xFFFFFFFFu;
 
+/// Hash of an edge key (two vertex indices packed into 64 bits).
 struct EdgeKeyHash {
   uint64_t operator()(uint64_t key) const { return MixBits(key); }
 };
@@ -23,6 +24,7 @@ struct EdgeKeyHash {
 struct PointKey {
   uint32_t x = 0, y = 0, z = 0;
   bool operator==(const PointKey&) const = default;
+  /// Key of a position; -0 and +0 give the same key.
   static PointKey Of(const glm::vec3& p) {
     // Adding zero turns -0 into +0, the only equal floats with different bits.
     return PointKey{std::bit_cast<uint32_t>(p.x + 0.0f), std::bit_cast<uint32_t>(p.y + 0.0f),
@@ -30,6 +32,7 @@ struct PointKey {
   }
 };
 
+/// Hash of a PointKey.
 struct PointKeyHash {
   uint64_t operator()(const PointKey& k) const {
     return MixBits((static_cast<uint64_t>(k.x) << 32 | k.y) ^ MixBits(k.z));

@@ -179,6 +179,19 @@ TEST_F(MeshGltfFiles, LoadsGlbWithPackedAttributes) {
   EXPECT_EQ(mesh.Validate(), "");
 }
 
+TEST_F(MeshGltfFiles, MemoryLoadMatchesFileLoadAndNamesTheSource) {
+  const std::string glb = SampleGlb();
+  MeshData fromFile, fromMemory;
+  std::string error;
+  ASSERT_TRUE(LoadMeshGltf(Write("tetra.glb", glb), fromFile, error)) << error;
+  ASSERT_TRUE(LoadMeshGltfFromMemory(glb, "Pomelix/3DModels/tetra", fromMemory, error)) << error;
+  EXPECT_EQ(fromMemory.positions, fromFile.positions);
+  EXPECT_EQ(fromMemory.normals, fromFile.normals);
+  EXPECT_EQ(fromMemory.submeshes, fromFile.submeshes);
+  EXPECT_FALSE(LoadMeshGltfFromMemory(glb.substr(0, 30), "Pomelix/3DModels/tetra", fromMemory, error));
+  EXPECT_EQ(error.rfind("Pomelix/3DModels/tetra: ", 0), 0u) << error;
+}
+
 TEST_F(MeshGltfFiles, MalformedJsonFieldsGiveErrorsNamingFileAndProblem) {
   std::string error;
   MeshData tetra = test::MakeBox(glm::vec3(0.0f), glm::vec3(1.0f));
