@@ -293,7 +293,7 @@ def list_sprites(config):
         table = load_json(out_paths(atlas)[1])
         notes = {s["name"]: s for s in atlas["sprites"]}
         print("\n### %s (%s.png, %dx%d)\n" % (atlas["name"], atlas["out"], table["size"][0], table["size"][1]))
-        print("| sprite | size | border (l, b, r, t) | notes |")
+        print("| sprite | size | border (l, b, r, t) | use |")
         print("|---|---|---|---|")
         for spec in atlas["sprites"]:
             f = table["frames"][spec["name"]]
@@ -302,6 +302,8 @@ def list_sprites(config):
                 extra.append("stretch %s" % spec["stretch"])
             if "pivot" in f:
                 extra.append("pivot %s" % f["pivot"])
+            if spec.get("note"):
+                extra.insert(0, spec["note"])
             if spec.get("recolor"):
                 extra.append("%s recoloured %s" % (spec.get("svg"), ", ".join("%s->%s" % kv for kv in spec["recolor"].items())))
             print("| %s | %dx%d | %s | %s |" % (spec["name"], f["w"], f["h"], ", ".join(map(str, f["border"])) if "border" in f else "",
