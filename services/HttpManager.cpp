@@ -40,7 +40,10 @@ engine::Routine HttpManager::Run(std::string url, bool post, HttpFormParams form
   } else {
     client_->Get(std::move(url), std::move(done));
   }
-  co_await engine::Until{[result] { return result->done; }};
+  // The frame owns the result; the wait only looks at it (a capture that owns something would be
+  // destroyed twice by GCC 12's handling of temporaries in co_await).
+  const Result* pending = result.get();
+  co_await engine::Until{[pending] { return pending->done; }};
   // Each request answers its own caller, even when a later one replaced the latest-request fields.
   if (action) action(result->success, std::move(result->text));
 }

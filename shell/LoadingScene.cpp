@@ -21,7 +21,7 @@ void LoadingScene::OnEnterGameScene() {
   GraphicsSettings::SetQualityLevel(ChooseQualityLevel(engine::Device::SystemMemoryMB()), true);
   AppsMan::Instance()->SelectApp(AppName::Pomelix);
   if (!LogicMan::Instance()->StartGame()) {
-    engine::Log::Error("start-up stopped: the game entry failed; the game scene is not loaded");
+    engine::Log::Error("start-up stopped: the configuration tables could not be read; the game scene is not loaded");
     return;
   }
   Pomelix::StoreMan::Instance()->Init();

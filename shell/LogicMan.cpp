@@ -1,10 +1,7 @@
 #include "shell/LogicMan.h"
 
-#include <string>
-
 #include "data/ConfigMan.h"
 #include "data/PlayerMan.h"
-#include "engine/core/Log.h"
 
 bool LogicMan::StartGame() {
   if (!started) {
@@ -15,11 +12,8 @@ bool LogicMan::StartGame() {
 }
 
 bool LogicMan::OnGameEnter() {
-  std::string error;
-  if (!Pomelix::ConfigMan::Instance()->Reload(&error)) {
-    engine::Log::Error("game entry stopped: " + error);
-    return false;
-  }
+  // Reload names the table that failed in the log.
+  if (!Pomelix::ConfigMan::Instance()->Reload()) return false;
   Pomelix::PlayerMan::Instance()->InitData();
   return true;
 }

@@ -9,7 +9,7 @@ class LogicMan : public SceneSingleton<LogicMan> {
   /// succeeded (also on later calls, which do nothing else).
   bool StartGame();
   /// Reloads the configuration tables, then reads the player record. A table that cannot be read
-  /// stops the entry with one error line naming it; the player record is then not read.
+  /// stops the entry (the table loader logs which); the player record is then not read.
   bool OnGameEnter();
 
   bool started = false;  // the game entry has run
