@@ -12,6 +12,7 @@
 
 #include "app/AppOptions.h"
 #include "app/DemoComponents.h"
+#include "app/GameSetup.h"
 #include "app/ScenarioDriver.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
@@ -30,7 +31,7 @@ using namespace pomelix_app;
 
 namespace {
 
-constexpr const char* kDefaultScene = "Demo";
+constexpr const char* kDefaultScene = GameSetup::kFirstScene;
 
 fs::path DefaultDataDir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "pomelix";
@@ -141,6 +142,7 @@ int main(int argc, char** argv) {
   if (opt.clockMs) engine::Clock::StartSimulated(*opt.clockMs);
   engine::Screen::Set(opt.width, opt.height);
   RegisterEverything();
+  GameSetup::Install(opt, dataDir);
   eng.AddSystem<engine::TweenSystem>();
 
   ScenarioDriver* driver = nullptr;
@@ -153,6 +155,7 @@ int main(int argc, char** argv) {
     }
     driver = &eng.AddSystem<ScenarioDriver>();
     InstallScriptCommands(*driver);
+    GameSetup::InstallScriptCommands(*driver);
     if (!driver->Load(text, error)) {
       engine::Log::Error("script " + opt.scriptFile + ": " + error);
       engine::Engine::Shutdown();
@@ -174,6 +177,7 @@ int main(int argc, char** argv) {
   const int code = eng.exitCode();
   eng.SendAppQuit();
   engine::Engine::Shutdown();
+  GameSetup::Shutdown();
   engine::Prefs::Close();
   engine::Log::Info("pomelix stopped");
   return code;
