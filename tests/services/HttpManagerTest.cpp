@@ -23,6 +23,7 @@ class Server {
     http.Post("/form", [](const httplib::Request& req, httplib::Response& res) {
       res.set_content(req.get_header_value("Content-Type") + "|" + req.body, "text/plain");
     });
+    http.set_keep_alive_max_count(1);  // no idle connection keeps stop() waiting
     port = http.bind_to_any_port("127.0.0.1");
     thread = std::thread([this] { http.listen_after_bind(); });
   }

@@ -188,6 +188,7 @@ class UnionServer {
       res.status = status;
       res.set_content(body, "text/html");
     });
+    http.set_keep_alive_max_count(1);  // no idle connection keeps stop() waiting
     port = http.bind_to_any_port("127.0.0.1");
     thread = std::thread([this] { http.listen_after_bind(); });
   }
