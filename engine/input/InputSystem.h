@@ -1,0 +1,16 @@
+#pragma once
+// [SECTION] InputSystem: turns queued touch events into the frame's touches at the input stage.
+
+#include "engine/core/System.h"
+
+namespace engine {
+
+/// Add it before any system that reads touches in OnInput (the UI).
+class InputSystem : public System {
+ public:
+  InputSystem();
+  ~InputSystem() override;
+  void OnInput() override;
+};
+
+}  // namespace engine
