@@ -9,10 +9,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/StateDump.h"
 #include "engine/native/StandInSdk.h"
-#include "engine/render/RegisterRender.h"
 #include "engine/resources/Resources.h"
 #include "engine/storage/Prefs.h"
-#include "engine/ui/RegisterUi.h"
 #include "services/AndroidUtils.h"
 #include "services/NativeMessagePump.h"
 #include "services/RegisterServices.h"
@@ -102,9 +100,6 @@ void GameSetup::Install(const AppOptions& opt, const fs::path& dataDir) {
   AndroidUtils::InstallBridge(std::make_unique<engine::StandInSdk>(
       engine::StandInSdkOptions{dataDir, ToStandIn(opt.ads), engine::StandInClosing::Auto}));
   engine::Engine::Get().AddSystem<NativeMessagePump>();
-  // The game's scenes carry cameras, canvases and images.
-  engine::RegisterRenderComponents();
-  engine::RegisterUiComponents();
   RegisterServicesComponents();
   RegisterShellComponents();
   engine::StateDump::Register("player", PlayerState);
