@@ -24,7 +24,9 @@ using HttpFormParams = std::vector<std::pair<std::string, std::string>>;
 /// reports nothing.
 class HttpManager : public SceneSingleton<HttpManager> {
  public:
+  /// A manager with its own HTTP client and no request.
   HttpManager();
+  /// Cancels what is still running; nothing reports.
   ~HttpManager() override;
 
   /// Starts a GET of url; action gets the result in a later frame.
