@@ -1,5 +1,7 @@
 #include "app/GameSetup.h"
 
+#include "services/HttpManager.h"
+
 #include <nlohmann/json.hpp>
 
 #include "app/ScenarioDriver.h"
@@ -100,6 +102,9 @@ void GameSetup::Install(const AppOptions& opt, const fs::path& dataDir) {
   AndroidUtils::InstallBridge(std::make_unique<engine::StandInSdk>(
       engine::StandInSdkOptions{dataDir, ToStandIn(opt.ads), engine::StandInClosing::Auto}));
   engine::Engine::Get().AddSystem<NativeMessagePump>();
+  // Headless frames take no real time; let them wait a little for the network so that a
+  // short run still sees the server's answer (or its failure).
+  HttpManager::waitPerFrameMs = opt.headless ? 2 : 0;
   RegisterServicesComponents();
   RegisterShellComponents();
   engine::StateDump::Register("player", PlayerState);

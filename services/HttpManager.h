@@ -42,6 +42,10 @@ class HttpManager : public SceneSingleton<HttpManager> {
   /// Requests started and not yet reported.
   size_t PendingCount() const;
 
+  /// Milliseconds each frame may wait for the network while requests run (headless runs, whose
+  /// frames take no real time; 0 in a window, where a frame never waits).
+  static inline int waitPerFrameMs = 0;
+
   std::string httpGetUrl;      // URL of the latest request
   HttpAction httpGetAction;    // action of the latest request
   HttpFormParams ps;           // form fields of the latest POST
