@@ -1,5 +1,7 @@
 #include "app/GameSetup.h"
 
+#include "engine/i18n/Localization.h"
+#include "engine/resources/Resources.h"
 #include "services/HttpManager.h"
 
 #include <nlohmann/json.hpp>
@@ -93,6 +95,16 @@ std::string AnalyticsState() {
 void GameSetup::ApplySettings(const fs::path& dataDir, const AppOptions& opt) {
   ReadSettingsFile(dataDir / kSettingsFile);
   if (!opt.unionUrl.empty()) AppConstant::UnionAdsUrl = opt.unionUrl;
+}
+
+bool GameSetup::LoadTerms() {
+  std::string error;
+  auto terms = engine::Resources::LoadText(kTermsPath, &error);
+  if (!terms || !engine::Localization::LoadTable(terms->text, &error)) {
+    engine::Log::Error(std::string(kTermsPath) + ": " + error);
+    return false;
+  }
+  return true;
 }
 
 void GameSetup::Install(const AppOptions& opt, const fs::path& dataDir) {
