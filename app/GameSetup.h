@@ -29,6 +29,8 @@ class GameSetup {
   static void Install(const AppOptions& opt, const std::filesystem::path& dataDir);
   /// The script command "native": {"native": {"method": "...", "arg": "...", "object": "..."}}
   /// delivers one message (object defaults to "NativeCallBack", arg to "").
+  /// Systems drawn over the game (the stand-in's ads); after the platform's services.
+  static void InstallOverlays(const AppOptions& opt);
   static void InstallScriptCommands(ScenarioDriver& driver);
   /// After Engine::Shutdown: releases the Java side.
   static void Shutdown();

@@ -211,6 +211,7 @@ int main(int argc, char** argv) {
     engine::Engine::Shutdown();
     return 1;
   }
+  GameSetup::InstallOverlays(opt);
 
   eng.scenes().LoadScene(opt.startScene.empty() ? kDefaultScene : opt.startScene);
   using Clock = std::chrono::steady_clock;
