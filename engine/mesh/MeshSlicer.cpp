@@ -19,10 +19,12 @@
 //    crossed edge (shared through an edge map). Edges of the front piece lying in the plane are
 //    recorded between "nodes", on-plane points welded by exact position, which links cut
 //    loops across uv seams.
-// 3. Opposite recorded edges cancel (a ridge touching the plane); the rest are walked into
-//    closed loops: counter-clockwise ones bound the cross-section, clockwise ones are holes.
-// 4. Each outer loop and its holes are ear-clipped once; the back cap uses the triangles as
-//    they are (+normal), the front cap reversed (-normal).
+// 3. Nodes closer than noise merge (repeated cuts through slivers of older caps).
+// 4. Opposite recorded edges cancel (a ridge touching the plane); the rest are walked into
+//    closed loops that visit each node once: counter-clockwise ones bound the cross-section,
+//    clockwise ones are holes.
+// 5. Each outer loop, with touching holes spliced in and the others bridged, is ear-clipped
+//    once; the back cap uses the triangles as they are (+normal), the front cap reversed.
 
 namespace engine {
 namespace {
