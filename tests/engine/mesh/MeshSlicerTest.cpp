@@ -220,6 +220,19 @@ TEST(MeshSlicerConcave, PlaneTangentAtATorusSaddleGivesTwoLoopsMeetingAtAVertex)
   EXPECT_EQ(scratch.LastStats().capHoles, 0);
 }
 
+TEST(MeshSlicerConcave, TorusPlaneAlongTheHoleGivesAHoleTouchingTheOutline) {
+  // Nearly parallel to the axis and grazing the inner equator: the hole meets the outline at
+  // one cut point.
+  const MeshData torus = test::MakeTorus(1.0f, 0.35f, 48, 24);
+  const SlicePlane plane{{0.909413338f, 0.0f, -0.338074028f}, {0.0119259655f, 0.0f, 0.082031548f}};
+  MeshData front, back;
+  MeshSlicerScratch scratch;
+  ASSERT_TRUE(SliceMesh(torus, plane, {}, front, back, &scratch));
+  ExpectGoodCut(torus, plane, {}, front, back);
+  EXPECT_EQ(scratch.LastStats().capHoles, 1);
+  EXPECT_EQ(scratch.LastStats().droppedHoles, 0);
+}
+
 TEST(MeshSlicerRing, TorusEquatorCapIsAnAnnulus) {
   constexpr float kRing = 1.0f, kTube = 0.35f;
   constexpr int kSegments = 48;
@@ -461,19 +474,6 @@ TEST(MeshSlicerRepeat, RegressionPiecesFromRandomCutSequences) {
     ExpectGoodCut(body, c.plane, {}, front, back);
     EXPECT_EQ(scratch.LastStats().openChains, 0);
   }
-}
-
-TEST(MeshSlicerConcave, TorusPlaneAlongTheHoleGivesAHoleTouchingTheOutline) {
-  // Nearly parallel to the axis and grazing the inner equator: the hole meets the outline at
-  // one cut point.
-  const MeshData torus = test::MakeTorus(1.0f, 0.35f, 48, 24);
-  const SlicePlane plane{{0.909413338f, 0.0f, -0.338074028f}, {0.0119259655f, 0.0f, 0.082031548f}};
-  MeshData front, back;
-  MeshSlicerScratch scratch;
-  ASSERT_TRUE(SliceMesh(torus, plane, {}, front, back, &scratch));
-  ExpectGoodCut(torus, plane, {}, front, back);
-  EXPECT_EQ(scratch.LastStats().capHoles, 1);
-  EXPECT_EQ(scratch.LastStats().droppedHoles, 0);
 }
 
 // [SECTION] attributes and cap texturing
