@@ -4,6 +4,7 @@
     python3 tools/levelkit/validate.py             # one line per problem; exit 1 when there is any
     python3 tools/levelkit/validate.py --report    # also what every side obstacle cuts, per level
     python3 tools/levelkit/validate.py --level 3   # only the named levels (plus the level list)
+    python3 tools/levelkit/validate.py --selftest  # prove each check catches the fault it is for
 
 Run from anywhere; paths are taken from the project root. The test suite can call run().
 """
@@ -387,6 +388,7 @@ class Checker:
                      % (where, len(forced), ", ".join(o.label() for o in forced)))
         self.report.append("  narrowest way %.2f at z %.1f; unavoidable cuts from below: %d"
                            % (narrowest[0], narrowest[1] or 0, len(forced)))
+        self.report.append("  " + straight_run(triggers, boxes, moving))
 
     # -- one level ---------------------------------------------------------------------
 
@@ -494,6 +496,42 @@ class Checker:
         return ids
 
 
+def straight_run(triggers, boxes, moving, width=1.2):
+    """What the fixed obstacles do to a body that runs from x = 0 and never steers (the game's cut rules)."""
+    lo, hi, start = -width / 2, width / 2, width
+    used, below, steps = set(), 0, []
+    events = sorted((boxes[o][0][2], i, o) for i, o in enumerate(triggers)
+                    if o.tag in ("Obstacle", "BottomObstacle", "Hole") and not moving(o))
+    for z, _i, o in events:
+        b = boxes[o]
+        if not (b[0][0] < hi and lo < b[1][0]) or b[0][1] >= schema.BODY_ZONE_TOP:
+            continue
+        if o.tag == "Hole":
+            return "straight from x 0: " + "; ".join(steps + ["falls into %s at z %.1f" % (o.label(), z)])
+        if o.tag == "BottomObstacle":
+            g = o.comp("BottomObstacle").fields.get("group", 0)
+            if isinstance(g, int) and g > 0:
+                if g in used:
+                    continue
+                used.add(g)
+            below += 1
+            if below >= 4:
+                return "straight from x 0: " + "; ".join(steps + ["loses at z %.1f (%s, the fourth cut from below)" % (z, o.label())])
+            steps.append("cut from below by %s at z %.1f" % (o.label(), z))
+            continue
+        if hi - lo < 0.2 * start:
+            return "straight from x 0: " + "; ".join(steps + ["too thin at %s, z %.1f: loses" % (o.label(), z)])
+        left, right = b[0][0] - lo, hi - b[1][0]
+        if left >= right and left > 0.1 * start:
+            hi = b[0][0] - 0.01
+        elif right >= left and right > 0.1 * start:
+            lo = b[1][0] + 0.01
+        else:
+            return "straight from x 0: " + "; ".join(steps + ["loses at %s, z %.1f (too little left)" % (o.label(), z)])
+        steps.append("cut by %s at z %.1f, keeps x %+.2f..%+.2f" % (o.label(), z, lo, hi))
+    return "straight from x 0: " + "; ".join(steps + ["reaches the finish"]) if steps else "straight from x 0: untouched"
+
+
 def axis_rotation(axis, deg):
     """Rotation matrix of deg degrees about a (not necessarily unit) axis."""
     x, y, z = sh.normalize(tuple(axis))
@@ -522,7 +560,135 @@ def run(levels=None, report=None):
     return out
 
 
+# --- self-test ----------------------------------------------------------------------
+
+OBST = kp.PREFABS_RES + "/Obstacles/"
+PICK = kp.PREFABS_RES + "/Pickups/"
+
+
+def _t(x, y, z):
+    return {"position": [x, y, z], "rotation": [0, 0, 0], "scale": [1, 1, 1]}
+
+
+def _base_level():
+    return {"name": "Level1", "components": [{"type": "FruitLevelComponent", "moveSpeed": 8, "success": "Finish"}],
+            "children": [
+                {"template": OBST + "BladeWallMRight", "name": "Wall1", "transform": _t(0.3, 0, 20)},
+                {"template": PICK + "Key", "name": "Key", "transform": _t(-1, 0.7, 30)},
+                {"template": OBST + "Hole", "name": "Hole1", "transform": _t(0.9, 0, 40)},
+                {"name": "Gems", "transform": _t(0, 0, 0),
+                 "children": [{"template": PICK + "Diamond", "name": "D1", "transform": _t(-0.5, 0.55, 10)}]},
+                {"template": OBST + "Finish", "name": "Finish", "transform": _t(0, 0, 60)}]}
+
+
+def _case(mutate, configs=None):
+    def build():
+        lv = _base_level()
+        mutate(lv)
+        return lv, configs if configs is not None else [{"id": 1}]
+    return build
+
+
+def _add(child):
+    return lambda lv: lv["children"].insert(0, child)
+
+
+SELFTEST = [
+    # (reason, fixture builder, text a problem must contain; None = no problem at all)
+    ("the base level is clean", _case(lambda lv: None), None),
+    ("a key inside a container is not found by the level", _case(lambda lv: lv["children"][3]["children"].append(
+        {"template": PICK + "Key", "name": "Key2", "transform": _t(1, 0.7, 12)})), "direct child of the level root"),
+    ("the ground draws ten holes at most", _case(lambda lv: lv["children"].extend(
+        {"template": OBST + "Hole", "name": "H%d" % i, "transform": _t(-0.9, 0, 44 + i)} for i in range(10))),
+     "the ground draws at most 10"),
+    ("a diamond beside the track cannot be reached", _case(lambda lv: lv["children"][3]["children"].append(
+        {"template": PICK + "Diamond", "name": "D2", "transform": _t(2.4, 0.55, 14)})), "beyond +-1.9"),
+    ("success must name the finish", _case(lambda lv: lv["components"][0].update(success="Goal")), "dangling reference"),
+    ("an unknown tag is never handled", _case(lambda lv: lv["children"][0].update(tag="Enemy")), "unknown tag"),
+    ("a bottom obstacle without a group", _case(_add({"name": "Bar", "tag": "BottomObstacle", "transform": _t(0, 0, 50),
+        "components": [{"type": "BoxCollider", "isTrigger": True, "center": [0, 0.15, 0], "size": [1, 0.3, 0.3]},
+                       {"type": "BottomObstacle"}]})), "needs a group"),
+    ("a mesh that is not there", _case(_add({"name": "Rock", "transform": _t(3, 0, 5), "components": [
+        {"type": "MeshFilter", "mesh": "Pomelix/3DModels/Props/no_such_rock"},
+        {"type": "MeshRenderer", "materials": ["Pomelix/3DModels/Props/PropMatte"]}]})), "does not exist"),
+    ("a diamond inside a wall", _case(lambda lv: lv["children"][3]["children"].append(
+        {"template": PICK + "Diamond", "name": "D3", "transform": _t(1.0, 0.55, 20)})), "overlap at the start"),
+    ("an enabled chest-box marker hides the chest", _case(_add({"name": "ChestBox", "tag": "ChestBox", "transform": _t(0, 0, 50),
+        "components": [{"type": "PomelixChestBox"}, {"type": "BoxCollider", "isTrigger": True, "center": [0, 0.4, 0],
+                                                      "size": [0.8, 0.8, 0.6]}]})), "hides itself"),
+    ("the kit's chest box stays visible", _case(_add({"template": PICK + "ChestBox", "name": "ChestBox",
+                                                      "transform": _t(0, 0, 50)})), None),
+    ("a gate narrower than any body", _case(lambda lv: lv["children"].extend([
+        {"template": OBST + "BladeWallLLeft", "name": "GL", "transform": _t(-0.2, 0, 25)},
+        {"template": OBST + "BladeWallLRight", "name": "GR", "transform": _t(0.1, 0, 25)}])), "no way through"),
+    ("four full bars cannot all be survived", _case(lambda lv: lv["children"].extend(
+        {"template": OBST + "LowBarFull", "name": "B%d" % i, "transform": _t(0, 0, 45 + 2 * i),
+         "set": [{"type": "BottomObstacle", "fields": {"group": 0}}]} for i in range(4))), "cannot be avoided"),
+    ("three bars of one group count once", _case(lambda lv: lv["children"].extend(
+        {"template": OBST + "LowBarFull", "name": "B%d" % i, "transform": _t(0, 0, 45 + 2 * i),
+         "set": [{"type": "BottomObstacle", "fields": {"group": 1}}]} for i in range(4))), None),
+    ("the last id is taken as the number of levels", _case(lambda lv: None, [{"id": 1}, {"id": 3}]), "the last id"),
+    ("a collider wider than its wall cuts the invisible", _case(lambda lv: lv["children"][0].update(
+        set=[{"type": "BoxCollider", "fields": {"center": [0.6, 0.9, 0], "size": [2.4, 1.8, 0.6]}}])), "beyond what is seen"),
+    ("a sliding block turned round runs away", _case(_add({"template": OBST + "SlideBlock", "name": "S",
+        "transform": {"position": [0, 0, 50], "rotation": [0, 180, 0], "scale": [1, 1, 1]}})), "turned object"),
+    ("a pop-up placed above where it rises to", _case(_add({"template": OBST + "PopBlock", "name": "P",
+        "transform": _t(0.6, 0.5, 50)})), "rises to"),
+    ("a solid collider in a level", _case(lambda lv: lv["children"][0].update(
+        set=[{"type": "BoxCollider", "fields": {"isTrigger": False}}])), "is not a trigger"),
+    ("a template that is not there", _case(_add({"template": OBST + "NoSuchThing", "name": "X", "transform": _t(0, 0, 9)})),
+     "is missing"),
+    ("a field the component does not have", _case(lambda lv: lv["components"][0].update(speed=9)), "unknown field"),
+    ("a marker that is not tagged", _case(_add({"name": "Mag", "transform": _t(0, 0.6, 52), "components": [
+        {"type": "PomelixMagnet"}, {"type": "BoxCollider", "isTrigger": True, "size": [0.5, 0.5, 0.5]}]})),
+     "PomelixMagnet on an object tagged Untagged"),
+]
+
+
+def selftest():
+    import shutil
+    import tempfile
+    saved = {k: getattr(kp, k) for k in ("ASSETS", "PREFABS_DIR", "LEVELS_DIR", "LEVEL_CONFIGS", "PROPS_DIR")}
+    tmp = tempfile.mkdtemp(prefix="levelkit-selftest-")
+    failures = []
+    try:
+        root = os.path.join(tmp, "assets")
+        for sub in ("3DModels", os.path.join("Prefabs", "Obstacles"), os.path.join("Prefabs", "Pickups")):
+            os.makedirs(os.path.dirname(os.path.join(root, "Pomelix", sub)), exist_ok=True)
+            os.symlink(os.path.join(saved["ASSETS"], "Pomelix", sub), os.path.join(root, "Pomelix", sub))
+        kp.ASSETS = root
+        kp.PREFABS_DIR = os.path.join(root, "Pomelix", "Prefabs")
+        kp.LEVELS_DIR = os.path.join(kp.PREFABS_DIR, "Levels")
+        kp.LEVEL_CONFIGS = os.path.join(root, "Pomelix", "Config", "LevelConfigs.json")
+        kp.PROPS_DIR = saved["PROPS_DIR"]
+        for reason, build, expect in SELFTEST:
+            level, configs = build()
+            kp.write_text(os.path.join(kp.LEVELS_DIR, "Level1.json"), json.dumps(level))
+            kp.write_text(os.path.join(kp.LEVELS_DIR, "Level3.json"), json.dumps(_base_level()))
+            kp.write_text(kp.LEVEL_CONFIGS, json.dumps(configs))
+            try:
+                problems = run()
+            except Exception as e:  # the validator must report, never crash
+                failures.append("%s: crashed: %r" % (reason, e))
+                continue
+            if expect is None and problems:
+                failures.append("%s: expected no problem, got: %s" % (reason, problems[0]))
+            elif expect is not None and not any(expect in p for p in problems):
+                failures.append("%s: no problem mentions %r (got %s)" % (reason, expect, problems[:2]))
+    finally:
+        for k, v in saved.items():
+            setattr(kp, k, v)
+        shutil.rmtree(tmp, ignore_errors=True)
+    return failures
+
+
 def main(argv):
+    if "--selftest" in argv:
+        failures = selftest()
+        for f in failures:
+            print("selftest FAILED: %s" % f)
+        print("selftest: %s (%d cases)" % ("ok" if not failures else "%d failure(s)" % len(failures), len(SELFTEST)))
+        return 1 if failures else 0
     levels = None
     if "--level" in argv:
         levels = [int(a) for a in argv[argv.index("--level") + 1:] if a.isdigit()]
