@@ -56,8 +56,8 @@ def mirror_node(node, manifest):
     return out
 
 
-def local_bounds(node, manifest, m=tm.IDENTITY, skip_self_transform=True):
-    """AABB of the meshes in node's subtree, in node's own frame."""
+def local_bounds(node, manifest, m=tm.IDENTITY, skip_self_transform=True, exclude=()):
+    """AABB of the meshes in node's subtree (but the children named in exclude), in node's own frame."""
     box = None
     if not skip_self_transform:
         r = sh.euler_matrix(node.get("rot", (0, 0, 0)))
@@ -70,7 +70,8 @@ def local_bounds(node, manifest, m=tm.IDENTITY, skip_self_transform=True):
         lo, hi = e["min"], e["max"]
         box = tm.box_aabb(m, [(lo[i] + hi[i]) / 2 for i in range(3)], [hi[i] - lo[i] for i in range(3)])
     for c in node.get("children", []):
-        box = tm.union(box, local_bounds(c, manifest, m, False))
+        if c.get("name") not in exclude:
+            box = tm.union(box, local_bounds(c, manifest, m, False))
     return box
 
 
@@ -97,7 +98,7 @@ def expand(node, manifest, where):
     if "trigger" in node:
         t = node["trigger"]
         if t == "fit" or (isinstance(t, dict) and t.get("fit")):
-            b = local_bounds(node, manifest)
+            b = local_bounds(node, manifest, exclude=t.get("exclude", ()) if isinstance(t, dict) else ())
             if b is None:
                 raise PrefabError("%s: trigger fit but no mesh below" % where)
             lo, hi = list(b[0]), list(b[1])

@@ -325,7 +325,10 @@ class Checker:
             m = tm.IDENTITY
             for y in reversed(chain):
                 m = tm.mul(m, tm.local_matrix(y))
-            vis = tm.union(vis, tm.mesh_aabb(x, m, self.meshes))
+            box = tm.mesh_aabb(x, m, self.meshes)
+            # A plate flat on the ground (a slot, a hatch) shows where, not what, cuts.
+            if box is not None and box[1][1] - box[0][1] > 0.05:
+                vis = tm.union(vis, box)
         if vis is None:
             self.add("%s: %s: a cutter with nothing to see" % (where, o.label()))
             return
