@@ -29,8 +29,23 @@ import templatemodel as tm  # noqa: E402
 import gltf_io  # noqa: E402
 
 KEEP = ("MeshFilter", "MeshRenderer", "BlobShadow")
-# Behind and above the body, as the game's camera follows it.
+# Behind and above the body, as the game's camera follows it (used when the game scene has none).
 GAME_CAMERA = {"offset": (0, 4.2, -6.5), "rotation": [19, 0, 0], "fov": 60}
+
+
+def game_camera():
+    """The game scene's main camera (its offset from the body's start), else GAME_CAMERA."""
+    try:
+        doc = kp.load_json(os.path.join(kp.ASSETS, "Scenes", "Pomelix_GameScene.json"))
+        for r in doc.get("roots", []):
+            cam = next((c for c in r.get("components", []) if c.get("type") == "Camera"), None)
+            if cam is not None and r.get("tag") == "MainCamera":
+                t = r.get("transform", {})
+                return {"offset": t.get("position", [0, 0, 0]), "rotation": t.get("rotation", [0, 0, 0]),
+                        "fov": cam.get("fieldOfView", 60)}
+    except (OSError, ValueError, AttributeError):
+        pass
+    return GAME_CAMERA
 
 
 def write_mesh(path, shells, name):
@@ -289,11 +304,11 @@ def main(argv):
             assets = setup(tmp, length + 60, holes)
             shots = []
             z = 0.0
-            off = GAME_CAMERA["offset"]
+            cam = game_camera()
+            off = cam["offset"]
             while z < length + 4:
                 shots.append({"out": os.path.join(out, "L%d_z%03d.png" % (level_id, int(z))),
-                              "position": [off[0], off[1], z + off[2]], "rotation": GAME_CAMERA["rotation"],
-                              "fov": GAME_CAMERA["fov"]})
+                              "position": [off[0], off[1], z + off[2]], "rotation": cam["rotation"], "fov": cam["fov"]})
                 z += 12.0
             tops = []
             z = 10.0
