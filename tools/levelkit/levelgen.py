@@ -365,10 +365,10 @@ def expand(level, where):
 
 
 def decorations(level, elements, length, rng):
-    spec = level.get("decor", {"every": 8})
-    if not spec:
+    desc = level.get("decor", {"every": 8})
+    if not desc:
         return []
-    kinds = spec.get("kinds", ["DecoBush", "DecoBush", "DecoCone", "DecoFence"])
+    kinds = desc.get("kinds", ["DecoBush", "DecoBush", "DecoCone", "DecoFence"])
     busy = [e["z"] for _w, e in elements if e.get("kind") in ("axe", "windmill", "hammer", "wall", "slideWall", "spinner")]
     out, z, side = [], 4.0, 1
     while z < length + 8:
@@ -378,7 +378,7 @@ def decorations(level, elements, length, rng):
             rot = 90 if kind == "DecoFence" else rng.randrange(0, 360, 15)
             out.append({"template": OBST + kind, "name": "Deco%d" % (len(out) + 1), "transform": transform(x, 0, z, (0, rot, 0))})
         side = -side
-        z += spec.get("every", 8) * (0.75 + 0.5 * rng.random())
+        z += desc.get("every", 8) * (0.75 + 0.5 * rng.random())
     return out
 
 

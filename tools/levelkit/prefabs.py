@@ -146,18 +146,18 @@ def apply_fields(root, overrides, where):
         comp.update(o["fields"])
 
 
-def variants(name, spec, manifest):
+def variants(name, desc, manifest):
     """(file name, resource path, template dict) for each version of one prefab."""
-    root = spec["root"]
+    root = desc["root"]
     sides = [("", root, [])]
-    if spec.get("sides"):
-        sides = [("Right", root, []), ("Left", mirror_node(root, manifest), spec.get("leftFields", []))]
+    if desc.get("sides"):
+        sides = [("Right", root, []), ("Left", mirror_node(root, manifest), desc.get("leftFields", []))]
     out = []
     for suffix, node, fields in sides:
         full = name + suffix
         t = expand(dict(node, name=full), manifest, full)
         apply_fields(t, fields, full)
-        res = "%s/%s/%s" % (kp.PREFABS_RES, spec["dir"], full)
+        res = "%s/%s/%s" % (kp.PREFABS_RES, desc["dir"], full)
         out.append((full, res, t))
     return out
 
@@ -170,11 +170,11 @@ def build_all():
         raise PrefabError("props manifest unreadable (run props.py first): %s" % e)
     result = []
     for name in sorted(data["prefabs"]):
-        spec = data["prefabs"][name]
-        if spec.get("dir") not in ("Obstacles", "Pickups"):
+        desc = data["prefabs"][name]
+        if desc.get("dir") not in ("Obstacles", "Pickups"):
             raise PrefabError("%s: dir must be Obstacles or Pickups" % name)
-        for full, res, t in variants(name, spec, manifest):
-            result.append((full, res, t, spec.get("doc", "")))
+        for full, res, t in variants(name, desc, manifest):
+            result.append((full, res, t, desc.get("doc", "")))
     return result
 
 

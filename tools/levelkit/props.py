@@ -79,10 +79,10 @@ def colour(name, palette, where):
     raise PropError("%s: unknown colour %r" % (where, name))
 
 
-def gem(spec, pal, where):
-    r, g, cr, tb, pv = (float(spec[k]) for k in ("radius", "girdle", "crown", "table", "pavilion"))
-    seg = int(spec["segments"])
-    cols = [colour(c, pal, where) for c in spec["colors"]]
+def gem(desc, pal, where):
+    r, g, cr, tb, pv = (float(desc[k]) for k in ("radius", "girdle", "crown", "table", "pavilion"))
+    seg = int(desc["segments"])
+    cols = [colour(c, pal, where) for c in desc["colors"]]
     prof = [(0, -pv), (r, 0.0), (r, g), (r * tb / r if tb < r else tb, g + cr), (0, g + cr)]
     s = sh.lathe(prof, seg, cols[0], smooth=0.0, phase=0.0)
 
@@ -100,44 +100,44 @@ def gem(spec, pal, where):
     return [s]
 
 
-def teeth(spec, pal, where):
-    n, r, h, w, d = int(spec["count"]), float(spec["radius"]), float(spec["height"]), float(spec["width"]), float(spec["depth"])
-    col = colour(spec["color"], pal, where)
+def teeth(desc, pal, where):
+    n, r, h, w, d = int(desc["count"]), float(desc["radius"]), float(desc["height"]), float(desc["width"]), float(desc["depth"])
+    col = colour(desc["color"], pal, where)
     out = []
     for k in range(n):
-        t = sh.prism([(-w / 2, r - 0.03), (w / 2, r - 0.03), (-w / 4, r + h)], d, col, spec.get("axis", "z"))
+        t = sh.prism([(-w / 2, r - 0.03), (w / 2, r - 0.03), (-w / 4, r + h)], d, col, desc.get("axis", "z"))
         # Turn the tooth about the disc's axis (its polygon plane is perpendicular to it).
-        rot = (360.0 * k / n, 0, 0) if spec.get("axis", "z") == "x" else (0, 0, 360.0 * k / n)
+        rot = (360.0 * k / n, 0, 0) if desc.get("axis", "z") == "x" else (0, 0, 360.0 * k / n)
         out.append(t.transform(rotation=rot))
     return out
 
 
-def build_part(spec, pal, where):
-    kind = spec.get("shape")
-    col = spec.get("color")
+def build_part(desc, pal, where):
+    kind = desc.get("shape")
+    col = desc.get("color")
     c = colour(col, pal, where) if col is not None else None
     if kind == "box":
-        shells = [sh.box(spec["size"], c, spec.get("bevel", 0.0))]
+        shells = [sh.box(desc["size"], c, desc.get("bevel", 0.0))]
     elif kind == "prism":
-        shells = [sh.prism([tuple(p) for p in spec["points"]], spec["depth"], c, spec.get("axis", "z"))]
+        shells = [sh.prism([tuple(p) for p in desc["points"]], desc["depth"], c, desc.get("axis", "z"))]
     elif kind == "cylinder":
-        shells = [sh.cylinder(spec["radius"], spec["height"], int(spec["segments"]), c, spec.get("axis", "y"),
-                              radius_top=spec.get("radius_top"), phase=spec.get("phase", 0.5))]
+        shells = [sh.cylinder(desc["radius"], desc["height"], int(desc["segments"]), c, desc.get("axis", "y"),
+                              radius_top=desc.get("radius_top"), phase=desc.get("phase", 0.5))]
     elif kind == "sphere":
-        shells = [sh.sphere(spec["radius"], int(spec["segments"]), int(spec["rings"]), c)]
+        shells = [sh.sphere(desc["radius"], int(desc["segments"]), int(desc["rings"]), c)]
     elif kind == "lathe":
-        shells = [sh.lathe([tuple(p) for p in spec["profile"]], int(spec["segments"]), c, spec.get("axis", "y"),
-                           smooth=spec.get("smooth", 50.0))]
+        shells = [sh.lathe([tuple(p) for p in desc["profile"]], int(desc["segments"]), c, desc.get("axis", "y"),
+                           smooth=desc.get("smooth", 50.0))]
     elif kind == "arc":
-        cols = [colour(x, pal, where) for x in spec["colors"]] if "colors" in spec else c
-        shells = sh.arc(spec["radius"], spec["width"], spec["depth"], spec["from"], spec["to"], int(spec["segments"]), cols)
+        cols = [colour(x, pal, where) for x in desc["colors"]] if "colors" in desc else c
+        shells = sh.arc(desc["radius"], desc["width"], desc["depth"], desc["from"], desc["to"], int(desc["segments"]), cols)
     elif kind == "gem":
-        shells = gem(spec, pal, where)
+        shells = gem(desc, pal, where)
     elif kind == "teeth":
-        shells = teeth(spec, pal, where)
+        shells = teeth(desc, pal, where)
     else:
         raise PropError("%s: unknown shape %r" % (where, kind))
-    for p in spec.get("paint", []):
+    for p in desc.get("paint", []):
         for s in shells:
             if "stripes" in p:
                 q = p["stripes"]
@@ -151,40 +151,40 @@ def build_part(spec, pal, where):
                            tuple(q.get("origin", (0.0, 0.0))))
             else:
                 raise PropError("%s: unknown paint %s" % (where, sorted(p)))
-    surface = spec.get("surface", "matte")
+    surface = desc.get("surface", "matte")
     for s in shells:
-        s.transform(rotation=spec.get("rot", (0, 0, 0)), at=spec.get("at", (0, 0, 0)))
+        s.transform(rotation=desc.get("rot", (0, 0, 0)), at=desc.get("at", (0, 0, 0)))
         s.surface = surface
     extra = []
-    if spec.get("mirrorX"):
+    if desc.get("mirrorX"):
         extra += [s.mirrored_x() for s in shells]
-    if spec.get("mirrorZ"):
+    if desc.get("mirrorZ"):
         extra += [s.mirrored(2) for s in shells + extra]
     return shells + extra
 
 
-def build_mesh(name, spec, data):
+def build_mesh(name, desc, data):
     pal = data["palette"]
     params = {}
-    parts = spec.get("parts")
-    if "family" in spec:
-        fam = data["families"].get(spec["family"])
+    parts = desc.get("parts")
+    if "family" in desc:
+        fam = data["families"].get(desc["family"])
         if fam is None:
-            raise PropError("%s: unknown family %r" % (name, spec["family"]))
+            raise PropError("%s: unknown family %r" % (name, desc["family"]))
         params.update(fam.get("params", {}))
         parts = fam["parts"]
-    params.update(spec.get("params", {}))
+    params.update(desc.get("params", {}))
     if not parts:
         raise PropError("%s: no parts" % name)
     shells = []
     for i, p in enumerate(parts):
         where = "%s part %d" % (name, i)
         shells.extend(build_part(resolve(p, params, where), pal, where))
-    k = float(spec.get("scale", 1.0))
+    k = float(desc.get("scale", 1.0))
     if k != 1.0:
         for s in shells:
             s.transform(scale_by=(k, k, k))
-    if spec.get("origin") == "center":
+    if desc.get("origin") == "center":
         lo = [min(s.bounds()[0][i] for s in shells) for i in range(3)]
         hi = [max(s.bounds()[1][i] for s in shells) for i in range(3)]
         c = tuple(-(lo[i] + hi[i]) / 2 for i in range(3))
@@ -266,12 +266,12 @@ def validate_mesh(name, path, budget):
 GLTF_MATERIALS = {"matte": 0.8, "metal": 0.3, "gold": 0.25, "gem": 0.1, "hole": 1.0}
 
 
-def build_one(name, spec, data):
+def build_one(name, desc, data):
     surfaces = list(data["surfaces"])
-    budget = data["budget"][spec.get("budget", "default")]
-    shells = build_mesh(name, spec, data)
+    budget = data["budget"][desc.get("budget", "default")]
+    shells = build_mesh(name, desc, data)
     variants = [(name, shells)]
-    if spec.get("mirror"):
+    if desc.get("mirror"):
         variants.append((name + "_mirror", [s.mirrored_x() for s in shells]))
     entries = {}
     for vname, vshells in variants:
@@ -306,9 +306,9 @@ def check_on_disk(data):
     except (OSError, ValueError) as e:
         return ["props manifest unreadable: %s" % e]
     expected = set()
-    for name, spec in data["meshes"].items():
+    for name, desc in data["meshes"].items():
         expected.add(name)
-        if spec.get("mirror"):
+        if desc.get("mirror"):
             expected.add(name + "_mirror")
     for name in sorted(expected):
         entry = man["meshes"].get(name)

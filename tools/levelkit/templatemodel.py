@@ -203,17 +203,17 @@ class Loader:
         return [0.0, 0.0, 0.0] if what != "scale" else [1.0, 1.0, 1.0]
 
     def fields_ok(self, type_name, fields, where):
-        spec = schema.COMPONENTS.get(type_name)
-        if spec is None:
+        desc = schema.COMPONENTS.get(type_name)
+        if desc is None:
             self.problem("%s: unknown component %s" % (where, type_name))
             return False
         ok = True
         for k, v in fields.items():
-            if k not in spec:
+            if k not in desc:
                 self.problem("%s: %s.%s: unknown field" % (where, type_name, k))
                 ok = False
-            elif not schema.check_value(spec[k], v):
-                self.problem("%s: %s.%s: %s is not a %s" % (where, type_name, k, json.dumps(v), spec[k]))
+            elif not schema.check_value(desc[k], v):
+                self.problem("%s: %s.%s: %s is not a %s" % (where, type_name, k, json.dumps(v), desc[k]))
                 ok = False
         return ok
 

@@ -163,9 +163,9 @@ class Checker:
     def check_refs(self, root, where):
         for o in root.walk():
             for c in o.components:
-                spec = schema.COMPONENTS.get(c.type, {})
+                desc = schema.COMPONENTS.get(c.type, {})
                 for k, v in c.fields.items():
-                    kind = spec.get(k)
+                    kind = desc.get(k)
                     refs = [v] if kind == "ref" else v if kind == "refs" else []
                     for r in refs:
                         base = c.ref_base.get(k, root)
