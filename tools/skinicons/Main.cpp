@@ -6,21 +6,17 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-
-#include <unistd.h>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
-#include "engine/render/PngFile.h"
 #include "engine/resources/Resources.h"
 #include "tools/skinicons/ContactSheet.h"
 #include "tools/skinicons/IconConfig.h"
 #include "tools/skinicons/IconStudio.h"
+#include "tools/skinicons/PngEncoder.h"
 #include "tools/skinicons/SkinAtlas.h"
 
 #ifndef SKINICONS_DEFAULT_CONFIG
@@ -31,6 +27,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr int kNoRenderer = 77;  // exit status when no GL context can be made (a test runner's "skipped")
 constexpr const char* kSkinTable = "Pomelix/Config/SkinConfigs";
 constexpr const char* kSkinTemplates = "Pomelix/3DModels/skin_";
 
@@ -113,16 +110,11 @@ bool ReadSkins(std::vector<Skin>& skins, std::string& error) {
   return true;
 }
 
-bool SameBytes(const fs::path& a, const fs::path& b) {
-  std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
-  if (!fa || !fb) return false;
-  return std::equal(std::istreambuf_iterator<char>(fa), std::istreambuf_iterator<char>(),
-                    std::istreambuf_iterator<char>(fb), std::istreambuf_iterator<char>());
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Progress lines and errors in the order they happen, also when piped.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   Options o;
   std::string error;
   if (!ParseArgs(argc, argv, o, error)) {
@@ -133,7 +125,10 @@ int main(int argc, char** argv) {
   if (!skinicons::IconConfig::Load(o.config, config, error)) return Fail(error);
 
   std::unique_ptr<skinicons::IconStudio> studio = skinicons::IconStudio::Open(o.assets, config, error);
-  if (!studio) return Fail("cannot render: " + error);
+  if (!studio) {
+    Fail("cannot render: " + error);
+    return kNoRenderer;
+  }
   std::vector<Skin> skins;
   if (!ReadSkins(skins, error)) return Fail(error);
 
@@ -177,8 +172,7 @@ int main(int argc, char** argv) {
                 s.image.c_str());
     if (!o.iconsDir.empty()) {
       fs::create_directories(o.iconsDir);
-      if (!engine::PngFile::Write((fs::path(o.iconsDir) / (name + ".png")).string(), icon.image.width,
-                                  icon.image.height, icon.image.rgba, error)) {
+      if (!skinicons::PngEncoder::Write((fs::path(o.iconsDir) / (name + ".png")).string(), icon.image, error)) {
         return Fail(error);
       }
     }
@@ -194,17 +188,13 @@ int main(int argc, char** argv) {
   const fs::path png = outDir / (base + ".png"), table = outDir / (base + ".atlas");
   if (!o.sheet.empty()) {
     const skinicons::IconImage sheet = skinicons::ContactSheet(icons, config.iconSize);
-    if (!engine::PngFile::Write(o.sheet, sheet.width, sheet.height, sheet.rgba, error)) return Fail(error);
+    if (!skinicons::PngEncoder::Write(o.sheet, sheet, error)) return Fail(error);
   }
 
   if (o.check) {
-    const fs::path tmp = fs::temp_directory_path() / ("skinicons-check-" + std::to_string(::getpid()));
-    fs::create_directories(tmp);
-    const bool written = atlas.Write((tmp / png.filename()).string(), (tmp / table.filename()).string(), icons, error);
-    const bool same = written && SameBytes(tmp / png.filename(), png) && SameBytes(tmp / table.filename(), table);
-    fs::remove_all(tmp);
-    if (!written) return Fail(error);
-    if (!same) return Fail(png.string() + " or " + table.string() + " differ from a fresh render; run skinicons and commit");
+    if (!atlas.SameAsFiles(png.string(), table.string())) {
+      return Fail(png.string() + " or " + table.string() + " differ from a fresh render; run skinicons and commit");
+    }
     std::printf("%s and %s are up to date (%dx%d, %zu icons)\n", png.c_str(), table.c_str(), atlas.image().width,
                 atlas.image().height, icons.size());
     return 0;

@@ -10,6 +10,7 @@
 #include "engine/render/PngFile.h"
 #include "engine/resources/Resources.h"
 #include "tools/skinicons/AtlasPacker.h"
+#include "tools/skinicons/PngEncoder.h"
 
 namespace skinicons {
 
@@ -53,21 +54,33 @@ bool SkinAtlas::Build(const std::vector<AtlasIcon>& icons, const std::string& te
   }
   t += "  }\n}\n";
   out.table_ = std::move(t);
+  out.png_ = PngEncoder::Encode(out.image_);
+  if (out.png_.empty()) {
+    error = "the atlas image could not be compressed";
+    return false;
+  }
   return true;
 }
 
 bool SkinAtlas::Write(const std::string& pngPath, const std::string& atlasPath, const std::vector<AtlasIcon>& icons,
                       std::string& error) const {
-  if (!engine::PngFile::Write(pngPath, image_.width, image_.height, image_.rgba, error)) return false;
-  std::ofstream out(atlasPath, std::ios::binary | std::ios::trunc);
-  out << table_;
-  out.close();
-  if (!out) {
-    error = atlasPath + ": cannot write the frame table";
-    return false;
+  for (const auto& [path, bytes] : {std::pair{pngPath, std::string(png_.begin(), png_.end())}, std::pair{atlasPath, table_}}) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    out.close();
+    if (!out) {
+      error = path + ": cannot write it";
+      return false;
+    }
   }
   const nlohmann::json j = nlohmann::json::parse(table_);
   return Verify(pngPath, atlasPath, j["texture"].get<std::string>(), icons, error);
+}
+
+bool SkinAtlas::SameAsFiles(const std::string& pngPath, const std::string& atlasPath) const {
+  std::string png, table, ignored;
+  return engine::ReadFileText(pngPath, png, ignored) && engine::ReadFileText(atlasPath, table, ignored) &&
+         table == table_ && png == std::string(png_.begin(), png_.end());
 }
 
 bool SkinAtlas::Verify(const std::string& pngPath, const std::string& atlasPath, const std::string& texture,

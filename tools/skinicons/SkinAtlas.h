@@ -31,12 +31,16 @@ class SkinAtlas {
   static bool Verify(const std::string& pngPath, const std::string& atlasPath, const std::string& texture,
                      const std::vector<AtlasIcon>& icons, std::string& error);
 
+  /// True when the files on disk hold exactly the bytes Write would write.
+  bool SameAsFiles(const std::string& pngPath, const std::string& atlasPath) const;
+
   const IconImage& image() const { return image_; }
   /// The .atlas text.
   const std::string& table() const { return table_; }
 
  private:
   IconImage image_;
+  std::vector<uint8_t> png_;  // image_ encoded
   std::string table_;
 };
 
