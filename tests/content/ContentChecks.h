@@ -18,6 +18,7 @@ enum class JsonKind {
   Other,     // tables, manifests, term lists
 };
 
+/// File discovery and reference checks; main thread, with the resource store rooted at the assets folder.
 class ContentChecks {
  public:
   /// The assets folder: $POMELIX_ASSETS, else the first "assets" folder with Scenes/ in the

@@ -13,6 +13,7 @@ namespace contenttest {
 /// Registers the engine's components and those of every game module built here (once).
 void RegisterBuiltComponents();
 
+/// Per test: Engine::Create over the assets folder in SetUp, Shutdown and an emptied resource cache in TearDown.
 class ContentFixture : public ::testing::Test {
  protected:
   void SetUp() override;

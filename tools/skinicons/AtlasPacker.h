@@ -23,6 +23,7 @@ struct PackResult {
   std::map<std::string, std::pair<int, int>> at;  // name -> top-left x, y
 };
 
+/// Places rectangles in a bin; pure functions of their input.
 class AtlasPacker {
  public:
   /// Places every item (unique names) in the smallest bin up to maxSize x maxSize; false with

@@ -20,6 +20,7 @@ class Window;
 
 namespace skinicons {
 
+/// Renders one skin template at a time; owns the window and the engine (one studio per process).
 class IconStudio {
  public:
   /// Opens the window (iconSize x supersample pixels square, SDL's offscreen driver when there

@@ -16,6 +16,7 @@ struct AtlasIcon {
   IconImage image;
 };
 
+/// A packed atlas of icons, built in memory, then written or compared with the files on disk.
 class SkinAtlas {
  public:
   static constexpr int kPadding = 2;     // pixels of extruded edge around every frame
