@@ -10,6 +10,7 @@ class InputSystem : public System {
  public:
   InputSystem();
   ~InputSystem() override;
+  /// Builds this frame's touches (Input::BeginFrame).
   void OnInput() override;
 };
 

@@ -38,7 +38,9 @@ int Animator::FindClip(const std::string& name) const {
 
 bool Animator::HasClip(const std::string& name) const { return FindClip(name) >= 0; }
 
-std::string Animator::currentClip() const { return playing_ && current_ >= 0 ? clips[size_t(current_)].name : ""; }
+bool Animator::ClipValid() const { return current_ >= 0 && size_t(current_) < clips.size(); }
+
+std::string Animator::currentClip() const { return playing_ && ClipValid() ? clips[size_t(current_)].name : ""; }
 
 void Animator::SetTrigger(const std::string& name) {
   const int index = FindClip(name);
@@ -82,7 +84,7 @@ void Animator::Play(int index) {
 }
 
 void Animator::Sample(double t) {
-  if (current_ < 0) return;
+  if (!ClipValid()) return;
   const uint64_t serial = serial_;
   const AnimationClip& clip = clips[size_t(current_)];
   for (size_t i = 0; i < clip.tracks.size() && i < targets_.size(); ++i) {
@@ -131,10 +133,11 @@ void Animator::Sample(double t) {
 }
 
 bool Animator::FireEvents(double from, double to) {
-  if (current_ < 0) return false;
+  if (!ClipValid()) return false;
   const uint64_t serial = serial_;
   const int clipIndex = current_;
   for (size_t i : eventOrder_) {
+    if (size_t(clipIndex) >= clips.size() || i >= clips[size_t(clipIndex)].events.size()) return false;
     const AnimationEvent& e = clips[size_t(clipIndex)].events[i];
     if (double(e.time) > from + kTimeEpsilon && double(e.time) <= to + kTimeEpsilon) {
       // Copied: the call may destroy this animator (the dialog closes itself).
@@ -147,7 +150,11 @@ bool Animator::FireEvents(double from, double to) {
 }
 
 void Animator::Advance(double dt) {
-  if (!playing_ || current_ < 0) return;
+  if (!playing_) return;
+  if (!ClipValid() || clips[size_t(current_)].tracks.size() != targets_.size()) {
+    playing_ = false;  // the clip list was edited under a playing clip
+    return;
+  }
   const uint64_t serial = serial_;
   const AnimationClip& clip = clips[size_t(current_)];
   const double duration = clip.duration;

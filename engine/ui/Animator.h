@@ -26,13 +26,16 @@ class Animator : public Component {
   /// Plays the clip called name (restarting it if it plays). Unknown names are logged. Set while
   /// the object is inactive, it plays when the object becomes active.
   void SetTrigger(const std::string& name);
+  /// True when a clip of that name exists.
   bool HasClip(const std::string& name) const;
   /// Name of the clip playing ("" when none).
   std::string currentClip() const;
   /// Seconds into the current clip.
   float currentTime() const { return float(time_); }
+  /// A clip is running (a finished non-looping clip is not).
   bool isPlaying() const { return playing_; }
 
+  // Component hooks: enabling plays the pending trigger or defaultClip; Update advances time.
   void OnEnable() override;
   void OnDisable() override;
   void Update() override;
@@ -42,6 +45,7 @@ class Animator : public Component {
 
  private:
   int FindClip(const std::string& name) const;
+  bool ClipValid() const;
   void Play(int index);
   void Advance(double dt);
   void Sample(double t);

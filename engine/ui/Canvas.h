@@ -32,6 +32,7 @@ class Canvas : public Component {
   glm::vec2 size() const;
   /// Follows the screen size and lays out the whole tree (the UI system calls this every frame).
   void Refresh();
+  /// The canvas's rect (driven by the canvas; added when missing).
   RectTransform& rectTransform() const;
 
   /// Enabled root canvases (nested canvases belong to their root), by sortingOrder, then by the
@@ -40,6 +41,7 @@ class Canvas : public Component {
   /// The nearest canvas at or above o, or nullptr.
   static Canvas* Of(const SceneObject& o);
 
+  // Component hooks: lays out at once; enabled canvases are the ones drawn and touched.
   void OnCreate() override;
   void OnEnable() override;
   void OnDisable() override;

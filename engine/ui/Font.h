@@ -27,12 +27,14 @@ class Font {
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
 
+  /// Where the face was read from, which face, and its family name.
   const std::string& path() const { return path_; }
   int faceIndex() const { return faceIndex_; }
   std::string familyName() const;
 
   /// Em size in pixels (1..1024).
   void SetPixelSize(int pixels);
+  /// The current em size in pixels.
   int pixelSize() const { return pixelSize_; }
   /// True when the face has a glyph for the code point (no fallback box).
   bool HasGlyph(char32_t codePoint) const;

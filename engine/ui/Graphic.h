@@ -26,12 +26,14 @@ class Graphic : public Component {
   virtual void PopulateMesh(UiMesh& mesh, float pixelsPerUnit) = 0;
   /// True when the screen point (pixels) is over this graphic.
   virtual bool Raycast(glm::vec2 screenPoint) const;
+  /// The rect drawn into (added when missing).
   RectTransform& rectTransform() const;
 
   /// Tint set by buttons and toggles for their pressed and disabled states, multiplied with color.
   const Color& stateTint() const { return stateTint_; }
   void SetStateTint(const Color& tint) { stateTint_ = tint; }
 
+  /// Adds a RectTransform when the object has none.
   void OnCreate() override;
 
   static constexpr auto kGraphicFields =

@@ -39,6 +39,7 @@ class Image : public Graphic {
   /// Sizes the rect to the sprite's size in pixels (one canvas unit each). No sprite: nothing.
   void SetNativeSize();
 
+  /// Quads (simple, 9 sliced) or the filled part, with the sprite's uvs; nothing for an empty rect.
   void PopulateMesh(UiMesh& mesh, float pixelsPerUnit) override;
 
   static constexpr auto Fields = std::tuple_cat(

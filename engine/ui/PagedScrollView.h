@@ -35,22 +35,27 @@ class PagedScrollView : public Component, public DragHandler {
   int startPage = 0;            // page shown when the view is created
   UiEvent<int> onPageChanged;   // new page index, as soon as the view heads for it
 
+  /// The page shown, or being snapped to.
   int currentPage() const { return current_; }
   /// Active children of content.
   int pageCount() const;
   /// Goes to page index (clamped, logged when out of range); animate eases there.
   void SetPage(int index, bool animate = true);
+  /// One page on or back, eased; nothing past the ends (templates can bind these).
   void NextPage();
   void PreviousPage();
   /// How far the pages are scrolled, canvas units (page i rests at i * pageWidth).
   float scrollOffset() const { return offset_; }
+  /// A finger moves the pages / the pages ease to a page.
   bool isDragging() const { return dragging_; }
   bool isSnapping() const { return snapping_; }
 
+  // Drags: mostly horizontal ones are taken while horizontal is on.
   bool OnBeginDrag(const PointerEvent& e) override;
   void OnDrag(const PointerEvent& e) override;
   void OnEndDrag(const PointerEvent& e) override;
 
+  // Component hooks: lays out the pages and shows startPage; Update eases the snap.
   void OnCreate() override;
   void OnStart() override;
   void Update() override;

@@ -29,12 +29,15 @@ class RectTransform : public Component {
   /// The RectTransform of o, added with defaults (centred, 100 x 100) when missing.
   static RectTransform& Ensure(SceneObject& o);
 
+  /// Anchors and pivot, fractions 0..1 from the bottom-left.
   glm::vec2 anchorMin() const { return anchorMin_; }
   glm::vec2 anchorMax() const { return anchorMax_; }
   glm::vec2 pivot() const { return pivot_; }
   /// Pivot position relative to the anchor reference point, canvas units.
   glm::vec2 anchoredPosition() const;
+  /// Canvas units added to the anchor span (the size itself for point anchors).
   glm::vec2 sizeDelta() const { return sizeDelta_; }
+  /// Setters move this object (and relay out its subtree) at once.
   void SetAnchorMin(glm::vec2 v);
   void SetAnchorMax(glm::vec2 v);
   void SetAnchors(glm::vec2 min, glm::vec2 max);
@@ -60,8 +63,10 @@ class RectTransform : public Component {
 
   // Canvas side: the canvas sets its own rect and transform.
   void SetDrivenByCanvas(bool driven) { drivenByCanvas_ = driven; }
+  /// True for the canvas's own rect.
   bool drivenByCanvas() const { return drivenByCanvas_; }
 
+  /// Places the object (templates set the fields before this).
   void OnCreate() override;
 
  private:

@@ -39,12 +39,14 @@ class Selectable : public Component, public PressHandler {
   /// A finger is down on it and over it.
   bool isPressed() const { return pressed_ && over_; }
 
+  // Press handling: pressed while the finger is over it; a click calls OnClicked when interactable.
   void OnPointerDown(const PointerEvent& e) override;
   void OnPointerEnter(const PointerEvent& e) override;
   void OnPointerExit(const PointerEvent& e) override;
   void OnPointerUp(const PointerEvent& e) override;
   void OnPointerClick(const PointerEvent& e) override;
 
+  // Component hooks: picks the default targetGraphic; disabling releases; LateUpdate refreshes the look.
   void OnCreate() override;
   void OnDisable() override;
   void LateUpdate() override;

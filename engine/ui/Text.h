@@ -41,6 +41,7 @@ class Text : public Graphic {
   Color shadowColor{0, 0, 0, 0.5f};
   glm::vec2 shadowOffset{0.0f};                                  // canvas units, y up; zero = no shadow
 
+  /// One quad with the label's texture, redrawn first when what it shows changed.
   void PopulateMesh(UiMesh& mesh, float pixelsPerUnit) override;
 
   /// The texture of the last draw (nullptr before the first one or when the text is empty).
@@ -53,8 +54,6 @@ class Text : public Graphic {
   const std::string& renderedText() const { return renderedText_; }
   /// Size of the text block of the last draw, canvas units (effects not included).
   glm::vec2 renderedSize() const { return renderedSize_; }
-
-  Text() { color = Color::White(); }
 
   static constexpr auto Fields = std::tuple_cat(
       Graphic::kGraphicFields,

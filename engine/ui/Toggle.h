@@ -17,10 +17,12 @@ class Toggle : public Selectable {
   Ref<Graphic> graphic;         // enabled while on, disabled while off
   UiEvent<bool> onValueChanged;  // called when isOn changes
 
+  /// The current value.
   bool isOn() const { return isOn_; }
   /// Changes the value; listeners run when it changed and notify is true.
   void SetIsOn(bool on, bool notify = true);
 
+  // Component hooks: show or hide graphic for the value.
   void OnCreate() override;
   void LateUpdate() override;
 

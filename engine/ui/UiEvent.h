@@ -26,6 +26,7 @@ class UiEvent {
     listeners_.push_back({++lastId_, owner ? owner->id() : ObjectId{}, owner != nullptr, std::move(fn)});
     return lastId_;
   }
+  /// Removes one code listener, all of them, or tells whether there is nothing to call.
   void RemoveListener(int id) { std::erase_if(listeners_, [id](const Listener& l) { return l.id == id; }); }
   void RemoveAllListeners() { listeners_.clear(); }
   bool empty() const { return bound.empty() && listeners_.empty(); }

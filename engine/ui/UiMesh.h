@@ -16,6 +16,7 @@ struct UiMesh {
   std::vector<uint32_t> indices;
   std::shared_ptr<Texture> texture;
 
+  /// Empties the mesh for the next graphic.
   void Clear() {
     vertices.clear();
     indices.clear();

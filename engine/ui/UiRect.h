@@ -12,6 +12,7 @@ struct UiRect {
   float width = 0;
   float height = 0;
 
+  /// Corners, size and centre.
   glm::vec2 min() const { return {x, y}; }
   glm::vec2 max() const { return {x + width, y + height}; }
   glm::vec2 size() const { return {width, height}; }

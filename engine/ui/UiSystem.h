@@ -34,6 +34,7 @@ class UiSystem : public System {
  public:
   static constexpr int kClickPointerId = -1000;  // finger id of scripted clicks
 
+  // System stages: OnInput lays out and routes touches; OnPreRender lays out and draws.
   void OnInput() override;
   void OnPreRender() override;
   void OnSceneUnloading() override;

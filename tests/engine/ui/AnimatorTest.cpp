@@ -269,3 +269,13 @@ TEST(AnimationEase, EveryEaseRunsFromZeroToOne) {
   EXPECT_LT(EvaluateEase(AnimationEase::InBack, 0.2f), 0) << "backs up first";
   EXPECT_GT(EvaluateEase(AnimationEase::OutBack, 0.8f), 1) << "overshoots";
 }
+
+TEST_F(Animating, EditingTheClipListUnderAPlayingClipStopsItInsteadOfReadingFreedClips) {
+  SceneObject* d = Build(kClose);
+  auto* animator = d->GetComponent<Animator>();
+  animator->SetTrigger("CloseUI");
+  animator->clips.clear();
+  Frame(5);
+  EXPECT_FALSE(animator->isPlaying());
+  EXPECT_EQ(animator->currentClip(), "");
+}
