@@ -135,6 +135,16 @@ DemoScene BuildDemoScene(const DemoOptions& options) {
 
 void AnimateDemo(DemoScene& scene, float t) {
   if (!scene.body) return;
+  // Runs the first stretch of the track again and again; the trail is cut at the jump back.
+  constexpr float kLoop = 4.0f;
+  const int lap = static_cast<int>(t / kLoop);
+  t -= static_cast<float>(lap) * kLoop;
+  if (lap != scene.lap) {
+    scene.lap = lap;
+    if (scene.trail) {
+      if (auto* tr = scene.trail->GetComponent<TrailRenderer>()) tr->Clear();
+    }
+  }
   const float z = 1.0f + t * 4.0f;
   const float x = std::sin(t * 2.6f) * 1.2f;
   scene.body->transform().SetPosition({x, 0.62f, z});
