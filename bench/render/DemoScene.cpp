@@ -76,9 +76,10 @@ DemoScene BuildDemoScene(const DemoOptions& options) {
   s.body->AddComponent<BlobShadow>();
   // The trail is laid on the ground behind the body, not through its middle.
   s.trail = SceneObject::Create("Trail");
-  s.trail->transform().SetPosition({0, 0.06f, 1.0f});
+  s.trail->transform().SetPosition({0, 0.03f, 1.0f});
   TrailRenderer* trail = s.trail->AddComponent<TrailRenderer>();
   trail->time = 0.6f;
+  trail->alignment = LineAlignment::TransformY;
   trail->widthMultiplier = 0.8f;
   trail->widthCurve = AnimationCurve::Linear(0, 1, 1, 0.1f);
   trail->colorGradient.SetKeys({{Color::Bytes(255, 220, 120), 0}, {Color::Bytes(255, 130, 170), 1}},
@@ -149,7 +150,7 @@ void AnimateDemo(DemoScene& scene, float t) {
   const float x = std::sin(t * 2.6f) * 1.2f;
   scene.body->transform().SetPosition({x, 0.62f, z});
   scene.body->transform().SetEulerAngles({t * 300.0f, 0, -x * 10.0f});
-  if (scene.trail) scene.trail->transform().SetPosition({x, 0.06f, z});
+  if (scene.trail) scene.trail->transform().SetPosition({x, 0.03f, z});
   if (scene.camera) scene.camera->transform().SetPosition({0, 4.2f, z - 7.0f});
 }
 
