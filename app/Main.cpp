@@ -227,8 +227,8 @@ int main(int argc, char** argv) {
   const int code = eng.exitCode();
   eng.SendAppQuit();
   engine::Engine::Shutdown();
-  GameSetup::Shutdown();
   engine::Platform::Stop();
+  GameSetup::Shutdown();
   engine::Prefs::Close();
   engine::Log::Info("pomelix stopped");
   return code;

@@ -16,7 +16,7 @@
 #include "shell/AppConstant.h"
 #include "shell/AppPlayerMan.h"
 #include "engine/core/Device.h"
-#include "shell/GraphicsSettings.h"
+#include "engine/render/QualitySettings.h"
 
 namespace {
 constexpr int kAntiAliasingSamples = 4;
@@ -35,11 +35,11 @@ std::string AppsMan::GetAppPrefix(AppName name) {
 
 void AppsMan::OnAppExited(AppName appName) {
   if (AudioPlayer::Instance()->IsMusicPlaying()) AudioPlayer::Instance()->StopMusics();
-  if (appName == AppName::Ulvarin) GraphicsSettings::SetAntiAliasing(kAntiAliasingSamples);
+  if (appName == AppName::Ulvarin) engine::QualitySettings::SetAntiAliasing(kAntiAliasingSamples);
 }
 
 void AppsMan::OnAppEntered(AppName appName) {
-  if (appName == AppName::Ulvarin) GraphicsSettings::SetAntiAliasing(0);
+  if (appName == AppName::Ulvarin) engine::QualitySettings::SetAntiAliasing(0);
   AppPlayerMan::Instance()->SetPlayed(appName);
 }
 

@@ -7,7 +7,7 @@
 #include "presentation/AudioPlayer.h"
 #include "shell/AppsMan.h"
 #include "engine/core/Device.h"
-#include "shell/GraphicsSettings.h"
+#include "engine/render/QualitySettings.h"
 #include "shell/LogicMan.h"
 
 int LoadingScene::ChooseQualityLevel(int memoryMb) {
@@ -18,7 +18,7 @@ int LoadingScene::ChooseQualityLevel(int memoryMb) {
 
 void LoadingScene::OnEnterGameScene() {
   engine::Localization::SetLanguage("Chinese");
-  GraphicsSettings::SetQualityLevel(ChooseQualityLevel(engine::Device::SystemMemoryMB()), true);
+  engine::QualitySettings::SetQualityLevel(ChooseQualityLevel(engine::Device::SystemMemoryMB()), true);
   AppsMan::Instance()->SelectApp(AppName::Pomelix);
   if (!LogicMan::Instance()->StartGame()) {
     engine::Log::Error("start-up stopped: the configuration tables could not be read; the game scene is not loaded");

@@ -11,7 +11,7 @@
 #include "services/AdsManager.h"
 #include "shell/AppPlayerMan.h"
 #include "shell/AppsMan.h"
-#include "shell/GraphicsSettings.h"
+#include "engine/render/QualitySettings.h"
 #include "tests/support/GameTestSupport.h"
 
 using servicestest::GameFixture;
@@ -96,13 +96,13 @@ TEST_F(Apps, SelectionAddsToTheStoredCountsOverRuns) {
 }
 
 TEST_F(Apps, AntiAliasingFollowsUlvarin) {
-  GraphicsSettings::SetAntiAliasing(2);
+  engine::QualitySettings::SetAntiAliasing(2);
   M().SelectApp(AppName::Pomelix);
-  EXPECT_EQ(GraphicsSettings::AntiAliasing(), 2);  // leaving the start title changes nothing
+  EXPECT_EQ(engine::QualitySettings::antiAliasing(), 2);  // leaving the start title changes nothing
   M().SelectApp(AppName::Ulvarin);
-  EXPECT_EQ(GraphicsSettings::AntiAliasing(), 0);
+  EXPECT_EQ(engine::QualitySettings::antiAliasing(), 0);
   M().SelectApp(AppName::Pomelix);
-  EXPECT_EQ(GraphicsSettings::AntiAliasing(), 4);
+  EXPECT_EQ(engine::QualitySettings::antiAliasing(), 4);
 }
 
 TEST_F(Apps, PlayCountIsFlushedOncePerBatch) {

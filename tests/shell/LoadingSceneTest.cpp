@@ -66,11 +66,12 @@ TEST_F(Entry, QualityLevelFromSystemMemory) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.why);
     EXPECT_EQ(LoadingScene::ChooseQualityLevel(r.mb), r.level);
-    GraphicsSettings::Reset();
+    engine::QualitySettings::Reset();
     engine::Device::OverrideMemoryMB(r.mb);
     Loading()->OnEnterGameScene();
-    EXPECT_EQ(GraphicsSettings::QualityLevel(), r.level);
-    EXPECT_TRUE(GraphicsSettings::ExpensiveChangesAllowed());
+    EXPECT_EQ(engine::QualitySettings::GetQualityLevel(), r.level);
+    // Expensive changes are allowed: the level brings its own anti-aliasing.
+    EXPECT_EQ(engine::QualitySettings::antiAliasing(), engine::QualitySettings::Preset(r.level).antiAliasing);
   }
 }
 

@@ -3,8 +3,10 @@
 #include <cstdlib>
 
 #include "engine/core/SceneObject.h"
+#include "engine/render/RegisterRender.h"
 #include "engine/resources/Resources.h"
 #include "engine/templates/ObjectTemplate.h"
+#include "engine/ui/RegisterUi.h"
 #include "services/AdsManager.h"
 #include "services/RegisterServices.h"
 #include "shell/DelayedCall.h"
@@ -24,6 +26,8 @@ class SceneFiles : public GameFixture {
     const char* env = std::getenv("POMELIX_ASSETS");
     engine::Resources::SetRoot(env && *env ? env : "assets");
     engine::Engine::Get().scenes().SetSource(std::make_unique<engine::TemplateSceneSource>());
+    engine::RegisterRenderComponents();
+    engine::RegisterUiComponents();
     RegisterShellComponents();
     RegisterServicesComponents();
     AppConstant::UnionAdsUrl = closed.Url("/union");
@@ -45,7 +49,8 @@ TEST_F(SceneFiles, EverySceneOfTheShellLoads) {
   };
   // Boot last: it starts the game entry in its second frame.
   const Case cases[] = {{"Pomelix_GameScene", "Canvas"}, {"Pomelix_GameScene", "Main Camera"},
-                        {"SelectScene", "Canvas/Pomelix"}, {"Boot", "Loading"}};
+                        {"SelectScene", "Canvas/Pomelix"}, {"LoadingResourcesScene", "Canvas/BarBack/Progress"},
+                        {"Boot", "Loading"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scene);
     logLines.clear();

@@ -31,7 +31,7 @@
 #include "services/NativeMessagePump.h"
 #include "shell/AppConstant.h"
 #include "shell/GamePrepare.h"
-#include "shell/GraphicsSettings.h"
+#include "engine/render/QualitySettings.h"
 
 namespace servicestest {
 
@@ -94,7 +94,7 @@ class GameFixture : public ::testing::Test {
     AppConstant::UnionAdsUrl = kBuiltInUnionUrl;
     GamePrepare::ResetForTests();
     NativeCallBack::ResetForTests();
-    GraphicsSettings::Reset();
+    engine::QualitySettings::Reset();
     bridge = InstallTestBridge();
     logLines.clear();
     sink = engine::Log::AddSink([this](engine::LogLevel l, std::string_view t) {
