@@ -11,6 +11,8 @@
 #include "engine/native/StandInSdk.h"
 #include "engine/resources/Resources.h"
 #include "engine/storage/Prefs.h"
+#include "presentation/RegisterPresentation.h"
+#include "screens/RegisterScreens.h"
 #include "services/AndroidUtils.h"
 #include "services/NativeMessagePump.h"
 #include "services/RegisterServices.h"
@@ -102,6 +104,8 @@ void GameSetup::Install(const AppOptions& opt, const fs::path& dataDir) {
   engine::Engine::Get().AddSystem<NativeMessagePump>();
   RegisterServicesComponents();
   RegisterShellComponents();
+  RegisterPresentationComponents();
+  RegisterScreensComponents();
   engine::StateDump::Register("player", PlayerState);
   engine::StateDump::Register("analytics", AnalyticsState);
 }
