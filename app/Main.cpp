@@ -176,6 +176,10 @@ int main(int argc, char** argv) {
   if (opt.clockMs) engine::Clock::StartSimulated(*opt.clockMs);
   RegisterEverything();
   GameSetup::Install(opt, dataDir);
+  if (!GameSetup::LoadTerms()) {
+    engine::Engine::Shutdown();
+    return 1;
+  }
 
   // The script driver comes first so that its touches are seen in the same frame.
   ScenarioDriver* driver = nullptr;
@@ -207,6 +211,7 @@ int main(int argc, char** argv) {
     engine::Engine::Shutdown();
     return 1;
   }
+  GameSetup::InstallOverlays(opt);
 
   eng.scenes().LoadScene(opt.startScene.empty() ? kDefaultScene : opt.startScene);
   using Clock = std::chrono::steady_clock;
