@@ -65,9 +65,8 @@ def pill(name, size, pos, anchor, pivot, color, children, components=(), active=
     """A rounded-looking plate: a rect with two thinner rects for its ends."""
     w, h = size
     return node(name, active=active, components=[rect(size, pos, anchor, pivot=pivot)] + list(components), children=[
-        node("Plate", components=[rect((w - h * 0.5, h)), image(color)]),
-        node("EndL", components=[rect((h * 0.5, h * 0.7), (-(w - h * 0.5) / 2 - h * 0.2, 0)), image(color)]),
-        node("EndR", components=[rect((h * 0.5, h * 0.7), ((w - h * 0.5) / 2 + h * 0.2, 0)), image(color)]),
+        node("Plate", components=[rect((w, h)), image(color)]),
+        node("Edge", components=[rect((w, 4), (0, -h / 2 + 2)), image("#FFFFFF30")]),
     ] + children)
 
 
@@ -103,17 +102,17 @@ def hud():
             node("Gear", components=[rect((50, 50)), image(PURPLE)]),
             node("GearTeeth", rot=(0, 0, 45), components=[rect((50, 50)), image(PURPLE)]),
             node("Hub", rot=(0, 0, 45), components=[rect((20, 20)), image(WHITE)])]),
-        pill("Diamond", (190, 60), (-20, -62), (1, 1), (1, 0.5), "#00000040", [
+        pill("Diamond", (190, 60), (-20, -62), (1, 1), (1, 0.5), "#3B2A6B66", [
             gem("Icon", 56, (-62, 0)),
             node("Count", components=[rect((110, 56), (22, 0)), text("0", 36)])]),
-        pill("CurrentDiamond", (190, 60), (-20, -62), (1, 1), (1, 0.5), "#00000040", [
+        pill("CurrentDiamond", (190, 60), (-20, -62), (1, 1), (1, 0.5), "#3B2A6B66", [
             gem("Icon", 56, (-62, 0)),
             node("Count", components=[rect((110, 56), (22, 0)), text("0", 36)])], active=False),
         node("Keys", components=[rect((160, 50), (0, -62), (0.5, 1))], children=[
             key_icon("Key1", (-48, 0)), key_icon("Key2", (0, 0)), key_icon("Key3", (48, 0))]),
         node("Progress", components=[rect((520, 90), (0, -150), (0.5, 1))], children=[
-            node("Track", components=[rect((392, 30)), image("#FFFFFF66")]),
-            node("Back", components=[rect((384, 22)), image("#5B3D7A55")]),
+            node("Track", components=[rect((396, 32)), image("#FFFFFFE6")]),
+            node("Back", components=[rect((384, 22)), image("#5B3D7A99")]),
             node("Fill", components=[rect((384, 22)), image(PINK, imageType="Filled", fillMethod="Horizontal",
                                                              fillOrigin=0, fillAmount=0)]),
             badge("StartBadge", (-222, 0), PINK, WHITE, "StartLevel"),
@@ -125,12 +124,13 @@ def hud():
     logo = node("Logo", components=[rect((640, 240), (0, -330), (0.5, 1))], children=[
         node("Title", components=[rect((640, 130), (0, 30)), text("Pomelix", 112, WHITE, outline=DEEP)]),
         node("Subtitle", components=[rect((640, 60), (0, -62)), text("切开一切 · 水果快跑", 40, "#FFF2A8", outline=DEEP)])])
-    tap = node("TapToStart", components=[rect((640, 220), (0, 330), (0.5, 0))], children=[
+    tap = node("TapToStart", components=[rect((640, 220), (0, 250), (0.5, 0))], children=[
         node("Hint", components=[rect((640, 60), (0, 60)), text("左右滑动 开始切水果", 40, WHITE, outline=DEEP)]),
-        node("Swipe", components=[rect((360, 80), (0, -30))], children=[
-            node("Line", components=[rect((300, 8)), image("#FFFFFFAA")]),
-            node("ArrowL", components=[rect((60, 60), (-175, 0)), text("◀", 40, WHITE)]),
-            node("ArrowR", components=[rect((60, 60), (175, 0)), text("▶", 40, WHITE)]),
+        node("Swipe", components=[rect((420, 90), (0, -30))], children=[
+            node("Capsule", components=[rect((400, 64)), image("#3B2A6B55")]),
+            node("Line", components=[rect((280, 6)), image("#FFFFFFAA")]),
+            node("ArrowL", rot=(0, 0, 45), components=[rect((18, 18), (-170, 0)), image(WHITE)]),
+            node("ArrowR", rot=(0, 0, 45), components=[rect((18, 18), (170, 0)), image(WHITE)]),
             node("Hand", components=[rect((64, 64), (-120, 0)),
                                      {"type": "Animator", "defaultClip": "Swipe", "unscaledTime": False, "clips": [
                                          {"name": "Swipe", "loop": True, "duration": 1.6, "tracks": [
@@ -164,8 +164,8 @@ def hud():
 
 def world():
     camera = node("CameraContainer", children=[
-        node("Main Camera", tag="MainCamera", pos=(0, 5.6, -6.4), rot=(33, 0, 0), components=[
-            {"type": "Camera", "fieldOfView": 58, "nearClipPlane": 0.2, "farClipPlane": 120, "clearFlags": "Sky"},
+        node("Main Camera", tag="MainCamera", pos=(0, 6.2, -7.6), rot=(29, 0, 0), components=[
+            {"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.2, "farClipPlane": 120, "clearFlags": "Sky"},
             {"type": "PomelixCameraFlow"}])])
     sun = node("Sun", pos=(0, 10, 0), rot=(52, -28, 0), components=[
         {"type": "Light", "color": "#FFF6EA", "intensity": 1.05}])

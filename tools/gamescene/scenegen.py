@@ -167,7 +167,7 @@ def magnet_field():
 
 MATERIALS = {
     "Ground": {"shader": "ground", "params": {
-        "_Color": "#F6EEF9", "_TileColor": [0.86, 0.82, 0.98, 0.55], "_TileSize": 1.1,
+        "_Color": "#FBF6FF", "_TileColor": [0.9, 0.86, 1.0, 0.5], "_TileSize": 1.1,
         "_HoleRimColor": "#5B3D7A", "_HoleRimWidth": 0.14}},
     "TrackSide": {"shader": "lit", "params": {"_Color": "#B89CE0", "_Glossiness": 0.1}},
     "Kerb": {"shader": "lit", "params": {"_MainTex": "Pomelix/Scene/Kerb", "_Glossiness": 0.3}},

@@ -91,8 +91,8 @@ def level3():
     kids = [obj("Axe", (0, 4.2, 25), components=[{"type": "AxeComponent", "speed": 0.6, "maxAngle": 50}], children=[
         obj("Rod", (0, -1.6, 0), (0.12, 3.2, 0.12), components=look("Block", "Wood")),
         obj("Blade", (0, -3.5, 0), (0.9, 0.9, 0.3), tag="Obstacle", components=[trigger()] + look("Block", "Obstacle"))])]
-    kids.append(obj("Spinner", (0, 0.4, 45), components=[{"type": "RotateComponent", "rotateSpeed": 1.5}], children=[
-        obj("Bar", (0, 0, 0), (3.0, 0.3, 0.3), tag="Obstacle", components=[trigger()] + look("Block", "Obstacle"))]))
+    kids.append(obj("Spinner", (0, 0.4, 45), components=[{"type": "RotateComponent", "rotateSpeed": 1.2}], children=[
+        obj("Bar", (0, 0, 0), (2.0, 0.3, 0.3), tag="Obstacle", components=[trigger()] + look("Block", "Obstacle"))]))
     kids.append(obj("PopUp", (-1.0, 0.5, 60), (1.6, 1.0, 0.6), tag="Obstacle",
                     components=[trigger(), {"type": "SuddenUpComponent", "distance": 8}] + look("Block", "Obstacle")))
     kids.append(obj("LowPop", (0, 0.5, 80), (4.4, 1.0, 0.5), tag="BottomObstacle",
@@ -111,7 +111,7 @@ MATERIALS = {
     "Gold": {"shader": "lit", "params": {"_Color": "#39CFFF", "_Glossiness": 0.8, "_Emission": [0.1, 0.3, 0.4, 1]}},
     "Key": {"shader": "lit", "params": {"_Color": "#FFC83A", "_Glossiness": 0.8}},
     "Magnet": {"shader": "lit", "params": {"_Color": "#FF3B5C", "_Glossiness": 0.5}},
-    "Finish": {"shader": "lit", "params": {"_Color": "#FFFFFF", "_Glossiness": 0.1}},
+    "Finish": {"shader": "lit", "params": {"_Color": "#FFD23F", "_Glossiness": 0.2}},
 }
 
 
