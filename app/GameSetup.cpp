@@ -1,5 +1,10 @@
 #include "app/GameSetup.h"
 
+#include "engine/i18n/Localization.h"
+#include "engine/platform/StandInAdOverlay.h"
+#include "engine/resources/Resources.h"
+#include "services/HttpManager.h"
+
 #include <nlohmann/json.hpp>
 
 #include "app/ScenarioDriver.h"
@@ -93,17 +98,39 @@ void GameSetup::ApplySettings(const fs::path& dataDir, const AppOptions& opt) {
   if (!opt.unionUrl.empty()) AppConstant::UnionAdsUrl = opt.unionUrl;
 }
 
+bool GameSetup::LoadTerms() {
+  std::string error;
+  auto terms = engine::Resources::LoadText(kTermsPath, &error);
+  if (!terms || !engine::Localization::LoadTable(terms->text, &error)) {
+    engine::Log::Error(std::string(kTermsPath) + ": " + error);
+    return false;
+  }
+  return true;
+}
+
 void GameSetup::Install(const AppOptions& opt, const fs::path& dataDir) {
   ApplySettings(dataDir, opt);
   // Without a window nobody can press an ad's close button; the windowed runner will switch to
   // waiting for the press once it draws the stand-in's ads.
-  AndroidUtils::InstallBridge(std::make_unique<engine::StandInSdk>(
-      engine::StandInSdkOptions{dataDir, ToStandIn(opt.ads), engine::StandInClosing::Auto}));
+  // In a window the player closes the stand-in's ads; scripted and headless runs close by themselves.
+  const bool interactive = !opt.headless && !opt.offscreen && opt.scriptFile.empty() && !opt.autoplay;
+  AndroidUtils::InstallBridge(std::make_unique<engine::StandInSdk>(engine::StandInSdkOptions{
+      dataDir, ToStandIn(opt.ads), interactive ? engine::StandInClosing::WaitForPress : engine::StandInClosing::Auto}));
+
   engine::Engine::Get().AddSystem<NativeMessagePump>();
+  // Headless frames take no real time; let them wait a little for the network so that a
+  // short run still sees the server's answer (or its failure).
+  HttpManager::waitPerFrameMs = opt.headless ? 2 : 0;
   RegisterServicesComponents();
   RegisterShellComponents();
   engine::StateDump::Register("player", PlayerState);
   engine::StateDump::Register("analytics", AnalyticsState);
+}
+
+void GameSetup::InstallOverlays(const AppOptions& opt) {
+  if (opt.headless) return;
+  engine::Engine::Get().AddSystem<engine::StandInAdOverlay>(
+      [] { return dynamic_cast<engine::StandInSdk*>(AndroidUtils::InstalledBridge()); });
 }
 
 void GameSetup::InstallScriptCommands(ScenarioDriver& driver) {

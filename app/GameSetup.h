@@ -22,9 +22,15 @@ class GameSetup {
   static void ApplySettings(const std::filesystem::path& dataDir, const AppOptions& opt);
   /// After Engine::Create, before the first scene: settings, the stand-in SDK (its files in
   /// dataDir, ads as --ads says), the native message pump, the components, the state parts.
+  /// The term table of the game's texts.
+  static constexpr const char* kTermsPath = "Localization/Terms";
+  /// Loads the term table; false (with one error line naming the file) when it is missing or broken.
+  static bool LoadTerms();
   static void Install(const AppOptions& opt, const std::filesystem::path& dataDir);
   /// The script command "native": {"native": {"method": "...", "arg": "...", "object": "..."}}
   /// delivers one message (object defaults to "NativeCallBack", arg to "").
+  /// Systems drawn over the game (the stand-in's ads); after the platform's services.
+  static void InstallOverlays(const AppOptions& opt);
   static void InstallScriptCommands(ScenarioDriver& driver);
   /// After Engine::Shutdown: releases the Java side.
   static void Shutdown();

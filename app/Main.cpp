@@ -180,6 +180,10 @@ int main(int argc, char** argv) {
   if (opt.clockMs) engine::Clock::StartSimulated(*opt.clockMs);
   RegisterEverything();
   GameSetup::Install(opt, dataDir);
+  if (!GameSetup::LoadTerms()) {
+    engine::Engine::Shutdown();
+    return 1;
+  }
 
   // The script driver comes first so that its touches are seen in the same frame.
   ScenarioDriver* driver = nullptr;
@@ -214,6 +218,7 @@ int main(int argc, char** argv) {
     engine::Engine::Shutdown();
     return 1;
   }
+  GameSetup::InstallOverlays(opt);
 
   eng.scenes().LoadScene(opt.startScene.empty() ? kDefaultScene : opt.startScene);
   using Clock = std::chrono::steady_clock;

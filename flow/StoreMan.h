@@ -31,9 +31,13 @@ class StoreMan : public SceneSingleton<StoreMan>, public IAdListener {
   /// result comes after the video. A request that replaces one still waiting tells that one false.
   void CheckAndShowRewardVideo(const std::string& rewardName, std::function<void(bool)> resultAction);
 
+  /// Notes whether the video in progress earned its reward.
   void OnRewardedVideoFinished(bool isRewarded) override;
+  /// Interstitials are none of the gate's business.
   void OnInterstitialAdEnd(const std::string& channelName) override;
+  /// A video started: not rewarded until it reports otherwise.
   void OnShowVideoAdBegin() override;
+  /// The video screen closed: its requester hears the result 0.5 s later (game time).
   void OnShowVideoAdEnd() override;
 
   /// Books the video of the current request as paid out and delivers it.

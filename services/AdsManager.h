@@ -35,23 +35,30 @@ class AdsManager : public SceneSingleton<AdsManager> {
   /// Asks for an interstitial at place if every gate allows it; true when it was requested.
   /// endCallback runs once when that interstitial finishes.
   bool ShowInterstitial(AdsPlace place, std::function<void()> endCallback);
+  /// True until the time set by DisableInterstitialWithTime.
   bool IsInterstitialDisabled() const;
   /// Refuses interstitials for the next seconds.
   void DisableInterstitialWithTime(int64_t seconds);
+  /// Opens or closes the "no full-screen ad open" gate by hand.
   void EnabledInterstitial(bool enabled);
   /// Counts the interval of place from now.
   void SetInterstitialShowed(AdsPlace place);
+  /// Java "isInterstitialAdReady"(placement) > 0.
   bool IsInterstitialAdReady(const std::string& placement);
 
   /// Shows a banner at placement unless one is shown there already.
   void ShowBannerAd(const std::string& placement);
+  /// Java "isShowBannerAd"(placement) > 0.
   bool IsShowBannerAds(const std::string& placement);
+  /// Java "removeBannerAd"(placement).
   void RemoveBannerAd(const std::string& placement);
+  /// Java "isShowNativeAd"(placement) > 0.
   bool IsShowNativeAd(const std::string& placement);
   /// The SDK has no show call for native ads: this only asks IsShowNativeAd (x, y unused).
   void ShowNativeAd(const std::string& placement, int x, int y);
   /// Same as ShowNativeAd: only the query.
   void RemoveNativeAd(const std::string& placement);
+  /// Java "isRewardVideoReady"() > 0.
   bool IsRewardVideoReady();
   /// Starts a rewarded video for placement when one is loaded (and blocks interstitials until
   /// its end is reported); nothing otherwise.

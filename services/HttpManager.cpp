@@ -48,7 +48,7 @@ engine::Routine HttpManager::Run(std::string url, bool post, HttpFormParams form
   if (action) action(result->success, std::move(result->text));
 }
 
-void HttpManager::Update() { client_->Poll(); }
+void HttpManager::Update() { client_->PollWaiting(waitPerFrameMs); }
 
 void HttpManager::OnDestroy() { client_->Shutdown(); }
 

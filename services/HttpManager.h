@@ -24,7 +24,9 @@ using HttpFormParams = std::vector<std::pair<std::string, std::string>>;
 /// reports nothing.
 class HttpManager : public SceneSingleton<HttpManager> {
  public:
+  /// A manager with its own HTTP client and no request.
   HttpManager();
+  /// Cancels what is still running; nothing reports.
   ~HttpManager() override;
 
   /// Starts a GET of url; action gets the result in a later frame.
@@ -39,6 +41,10 @@ class HttpManager : public SceneSingleton<HttpManager> {
 
   /// Requests started and not yet reported.
   size_t PendingCount() const;
+
+  /// Milliseconds each frame may wait for the network while requests run (headless runs, whose
+  /// frames take no real time; 0 in a window, where a frame never waits).
+  static inline int waitPerFrameMs = 0;
 
   std::string httpGetUrl;      // URL of the latest request
   HttpAction httpGetAction;    // action of the latest request

@@ -21,7 +21,9 @@ class ImportComponent : public engine::Component {
   PromCfg currentCfg;
   bool stopped = false;
 
+  /// Hides the icon while cross-promotion is closed, else shows a first pick.
   void OnStart() override;
+  /// Every 3 s of game time a new pick, unless stopped.
   void Update() override;
   /// Picks the next title (Jastrel excluded) and shows its icon from the atlas "UI".
   void RandomIcon();

@@ -14,7 +14,9 @@ class NativeAdsComponent : public engine::Component {
   int offsetY = 0;     // vertical offset of the native ad, set on the template
   int popedCount = 0;  // dialogs opened minus closed since this became active
 
+  /// Listens to the dialog events and shows the native ad.
   void OnStart() override;
+  /// Stops listening and removes the native ad.
   void OnDestroy() override;
   /// "DialogPoped": one more open dialog; the ad goes.
   void DialogPoped(TTEvent& e);

@@ -19,11 +19,17 @@ class NativeCallBack : public engine::Component {
   /// Runs the handler called method with arg; false (logged) when there is none.
   bool Receive(const std::string& method, const std::string& arg);
 
+  /// An interstitial closed; info is an InterstitialReturnInfo JSON object.
   void onInterstitialAdFinished(const std::string& info);
+  /// A rewarded video ended; info is a VideoReturnInfo JSON object.
   void onVideoAdFinished(const std::string& info);
+  /// A rewarded video started (info unused).
   void onShowVideoAdBegin(const std::string& info);
+  /// The rewarded video's screen closed (info unused).
   void onShowVideoAdEnd(const std::string& info);
+  /// An interstitial is on screen (info unused).
   void onShowInterstitialAdStart(const std::string& info);
+  /// Remote configuration values arrived (info unused).
   void onRemoteConfigReceived(const std::string& info);
 
   /// Forgets the first-instance flag (tests start a new engine per case).

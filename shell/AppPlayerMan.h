@@ -20,6 +20,7 @@ class AppPlayerMan : public SceneSingleton<AppPlayerMan> {
   void SetPlayed(AppName name);
   /// Writes the record under PLAYER_KEY.
   void FlushToStorage();
+  /// The stored record has been read in this process.
   bool inited() const { return inited_; }
 
   AppPlayerInfo player;

@@ -59,11 +59,17 @@ class AppsMan : public SceneSingleton<AppsMan> {
 
   /// True when the device's system language is a Chinese one.
   static bool IsChinese();
+  /// Always false in this family build.
   bool IsUnion() const { return false; }
+  /// The promotion icon may show.
   bool IsCrossOpened() const { return crossOpened; }
+  /// AppConstant::DefaultAdsInterval, seconds.
   int GetAdsDefaultInterval() const;
+  /// The promoted titles, in their order.
   const std::vector<PromCfg>& GetAppConfigs() const { return promCfgs; }
+  /// Prefix of the selected title.
   std::string GetCurrentAppPrefix() const { return GetAppPrefix(currentAppName); }
+  /// The selected title.
   AppName GetCurrentName() const { return currentAppName; }
 
   AppName currentAppName = AppName::Arvelo;

@@ -6,5 +6,6 @@
 /// When first activated, deletes every saved entry: progress, settings, the multi-title record.
 class ClearPlayerPreb : public engine::Component {
  public:
+  /// Deletes every entry of the key-value store.
   void OnStart() override;
 };

@@ -13,6 +13,7 @@ class DelayedCall : public engine::Component {
   float delay = 0;            // s of game time after the first frame; 0 = at once
   engine::CallList onTimeout;  // called once, in order
 
+  /// Starts the wait; the calls run delay seconds later (at once for 0).
   void OnStart() override;
 
   static constexpr auto Fields =

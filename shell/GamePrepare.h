@@ -20,13 +20,17 @@ class GamePrepare : public engine::Component {
 
   /// The one-time set-up (first instance only).
   void OnCreate() override;
+  /// Logs the new focus state.
   void OnAppFocus(bool focused) override;
   /// Background: notifications, "GameHide", play-count flush. Foreground: cancel, "GameShow".
   /// A report equal to the last one changes nothing.
   void OnAppPause(bool paused) override;
+  /// Logs the quit; nothing is saved here.
   void OnAppQuit() override;
 
+  /// To the background: schedule, post "GameHide", flush the play count.
   void OnGameHide();
+  /// Back: cancel every notification, post "GameShow".
   void OnGameShow();
   /// The 14 notifications of one stay in the background.
   void ScheduleNotifications();

@@ -18,6 +18,7 @@ class LoadingResourcesScene : public engine::Component {
 
   engine::Ref<engine::Image> progress;  // filled image; its fillAmount (0..1) is the bar
 
+  /// Frees unused resources, empties the bar and starts the 0.1 s wait.
   void OnStart() override;
   /// Forgets the tracked sound effects and frees unused resources.
   void OnDestroy() override;
@@ -26,6 +27,7 @@ class LoadingResourcesScene : public engine::Component {
   void ShowProgress(float p);
   /// "" for Quintaro (its scenes have no prefix), else AppConstant::ScenePrefix.
   std::string GetScenPrefix() const;
+  /// Name of a title's game scene without its prefix.
   std::string GetStartSceneName() const { return "GameScene"; }
 
   static constexpr auto Fields = std::tuple{engine::Field("progress", &LoadingResourcesScene::progress)};

@@ -22,6 +22,8 @@ void LoadingScene::OnEnterGameScene() {
   AppsMan::Instance()->SelectApp(AppName::Pomelix);
   if (!LogicMan::Instance()->StartGame()) {
     engine::Log::Error("start-up stopped: the configuration tables could not be read; the game scene is not loaded");
+    // Broken content is not something to play on; the app exits with a failure.
+    engine::Engine::Get().RequestQuit(1);
     return;
   }
   Pomelix::StoreMan::Instance()->Init();

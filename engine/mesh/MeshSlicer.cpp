@@ -19,10 +19,12 @@
 //    crossed edge (shared through an edge map). Edges of the front piece lying in the plane are
 //    recorded between "nodes", on-plane points welded by exact position, which links cut
 //    loops across uv seams.
-// 3. Opposite recorded edges cancel (a ridge touching the plane); the rest are walked into
-//    closed loops: counter-clockwise ones bound the cross-section, clockwise ones are holes.
-// 4. Each outer loop and its holes are ear-clipped once; the back cap uses the triangles as
-//    they are (+normal), the front cap reversed (-normal).
+// 3. Nodes closer than noise merge (repeated cuts through slivers of older caps).
+// 4. Opposite recorded edges cancel (a ridge touching the plane); the rest are walked into
+//    closed loops that visit each node once: counter-clockwise ones bound the cross-section,
+//    clockwise ones are holes.
+// 5. Each outer loop, with touching holes spliced in and the others bridged, is ear-clipped
+//    once; the back cap uses the triangles as they are (+normal), the front cap reversed.
 
 namespace engine {
 namespace {
@@ -91,17 +93,13 @@ class Cutter {
     if (index == kNoIndex) index = CopyVertex(back_, v);
     return index;
   }
-  uint32_t NodeAt(const glm::vec3& p, const detail::PointKey& originLo, const detail::PointKey& originHi);
+  uint32_t NodeAt(const glm::vec3& p);
   uint32_t PlaneNode(uint32_t v) {
     uint32_t& node = ws_.vertexNode[v];
-    if (node == kNoIndex) {
-      const detail::PointKey key = detail::PointKey::Of(in_.positions[v]);
-      node = NodeAt(in_.positions[v], key, key);
-    }
+    if (node == kNoIndex) node = NodeAt(in_.positions[v]);
     return node;
   }
   void MergeCloseNodes();
-  void RemoveFolds(MeshData& piece, size_t bulkCount);
   detail::CutVertex Cut(uint32_t v, uint32_t w);
   void AddChain(uint32_t from, uint32_t to) {
     if (from != to) ws_.chain.push_back({from, to});
@@ -154,13 +152,8 @@ bool Cutter::Run(const SlicePlane& plane, const SliceCap& cap) {
   axisV_ = glm::cross(n, axisU_);
 
   if (!Classify()) return false;
-  const size_t frontBulk = front_.positions.size(), backBulk = back_.positions.size();
   if (!SplitTriangles()) return false;
   MergeCloseNodes();
-  if (ws_.coincidentNodes) {
-    RemoveFolds(front_, frontBulk);
-    RemoveFolds(back_, backBulk);
-  }
   BuildLoops();
   TriangulateLoops();
   EmitCap(cap);
@@ -243,9 +236,6 @@ bool Cutter::Classify() {
   ws_.nodeByPoint.Reset(expected);
   ws_.cuts.clear();
   ws_.nodePosition.clear();
-  ws_.nodeOriginLo.clear();
-  ws_.nodeOriginHi.clear();
-  ws_.coincidentNodes = false;
   ws_.nodePlanar.clear();
   ws_.nodeFrontCap.clear();
   ws_.nodeBackCap.clear();
@@ -296,16 +286,12 @@ uint32_t Cutter::CopyVertex(MeshData& piece, uint32_t v) {
   return index;
 }
 
-uint32_t Cutter::NodeAt(const glm::vec3& p, const detail::PointKey& originLo, const detail::PointKey& originHi) {
+uint32_t Cutter::NodeAt(const glm::vec3& p) {
   bool inserted = false;
   const uint32_t node = ws_.nodeByPoint.FindOrInsert(detail::PointKey::Of(p),
                                                      static_cast<uint32_t>(ws_.nodePosition.size()), inserted);
-  if (!inserted) {
-    if (!(ws_.nodeOriginLo[node] == originLo && ws_.nodeOriginHi[node] == originHi)) ws_.coincidentNodes = true;
-  } else {
+  if (inserted) {
     ws_.nodePosition.push_back(p);
-    ws_.nodeOriginLo.push_back(originLo);
-    ws_.nodeOriginHi.push_back(originHi);
     const glm::dvec3 d = glm::dvec3(p) - glm::dvec3(origin_);
     ws_.nodePlanar.emplace_back(glm::dot(d, axisU_), glm::dot(d, axisV_));
     ws_.nodeFrontCap.push_back(kNoIndex);
@@ -329,7 +315,7 @@ detail::CutVertex Cutter::Cut(uint32_t v, uint32_t w) {
   const glm::vec3 p = in_.positions[lo] + (in_.positions[hi] - in_.positions[lo]) * t;
 
   detail::CutVertex cut{static_cast<uint32_t>(front_.positions.size()), static_cast<uint32_t>(back_.positions.size()),
-                        NodeAt(p, detail::PointKey::Of(in_.positions[lo]), detail::PointKey::Of(in_.positions[hi]))};
+                        NodeAt(p)};
   front_.positions.push_back(p);
   back_.positions.push_back(p);
   Grow(front_, p);
@@ -512,7 +498,6 @@ void Cutter::MergeCloseNodes() {
     if (a != b) parent[std::max(a, b)] = std::min(a, b);
   }
   if (!merged) return;
-  ws_.coincidentNodes = true;  // merged vertices can leave opposite triangle pairs
 
   for (uint32_t i = 0; i < parent.size(); ++i) {
     parent[i] = parent[parent[i]];  // roots have the smallest index, so one pass flattens
@@ -544,73 +529,6 @@ void Cutter::MergeCloseNodes() {
     if (mapped.from != mapped.to) ws_.chain[kept++] = mapped;
   }
   ws_.chain.resize(kept);
-}
-
-// Rare path. When cut points of different edges round to one position (repeated cuts through
-// slivers of earlier caps), two neighbouring split triangles can come out as exact opposites:
-// a fold of no volume that leaves their edges shared four times. Only triangles with a vertex
-// added by this cut (bulk vertices lie off the plane) can take part; each opposite pair goes.
-void Cutter::RemoveFolds(MeshData& piece, size_t bulkCount) {
-  using detail::PointKey;
-  auto less = [](const PointKey& a, const PointKey& b) {
-    return a.x != b.x ? a.x < b.x : a.y != b.y ? a.y < b.y : a.z < b.z;
-  };
-  auto canonical = [&](PointKey a, PointKey b, PointKey c, detail::SliceWorkspace::KeyedTriangle& t) {
-    // Rotation keeps the winding; the smallest key goes first.
-    if (less(b, a) && !less(c, b)) {
-      t.key[0] = b, t.key[1] = c, t.key[2] = a;
-    } else if (less(c, a) && less(c, b)) {
-      t.key[0] = c, t.key[1] = a, t.key[2] = b;
-    } else {
-      t.key[0] = a, t.key[1] = b, t.key[2] = c;
-    }
-  };
-  auto keyLess = [&](const detail::SliceWorkspace::KeyedTriangle& a, const detail::SliceWorkspace::KeyedTriangle& b) {
-    for (int k = 0; k < 3; ++k) {
-      if (!(a.key[k] == b.key[k])) return less(a.key[k], b.key[k]);
-    }
-    return false;
-  };
-  std::vector<detail::SliceWorkspace::KeyedTriangle>& candidates = ws_.foldCandidates;
-  candidates.clear();
-  for (size_t s = 0; s < piece.submeshes.size(); ++s) {
-    const std::vector<uint32_t>& tris = piece.submeshes[s];
-    for (size_t i = 0; i < tris.size(); i += 3) {
-      if (tris[i] < bulkCount && tris[i + 1] < bulkCount && tris[i + 2] < bulkCount) continue;
-      const PointKey a = PointKey::Of(piece.positions[tris[i]]), b = PointKey::Of(piece.positions[tris[i + 1]]),
-                     c = PointKey::Of(piece.positions[tris[i + 2]]);
-      if (a == b || b == c || a == c) continue;
-      detail::SliceWorkspace::KeyedTriangle t;
-      canonical(a, b, c, t);
-      t.submesh = static_cast<uint32_t>(s);
-      t.offset = static_cast<uint32_t>(i);
-      candidates.push_back(t);
-    }
-  }
-  std::sort(candidates.begin(), candidates.end(), keyLess);
-  int removed = 0;
-  for (detail::SliceWorkspace::KeyedTriangle& t : candidates) {
-    if (t.submesh == kNoIndex) continue;
-    detail::SliceWorkspace::KeyedTriangle reverse;
-    canonical(t.key[0], t.key[2], t.key[1], reverse);
-    auto it = std::lower_bound(candidates.begin(), candidates.end(), reverse, keyLess);
-    for (; it != candidates.end() && !keyLess(reverse, *it); ++it) {
-      if (it->submesh == kNoIndex) continue;
-      for (const auto* gone : {&t, &*it}) {
-        uint32_t* corner = piece.submeshes[gone->submesh].data() + gone->offset;
-        corner[0] = corner[1] = corner[2] = kNoIndex;
-      }
-      t.submesh = kNoIndex;
-      it->submesh = kNoIndex;
-      ++removed;
-      break;
-    }
-  }
-  if (removed == 0) return;
-  for (std::vector<uint32_t>& tris : piece.submeshes) {
-    tris.erase(std::remove(tris.begin(), tris.end(), kNoIndex), tris.end());
-  }
-  ws_.stats.foldsRemoved += removed;
 }
 
 // Of the unused edges leaving node, the sharpest left turn, which keeps loops that touch at a
@@ -717,19 +635,10 @@ void Cutter::TriangulateLoops() {
     const uint32_t* loop = ws_.loopPoints.data() + ws_.loopStarts[l];
     const size_t count = ws_.loopStarts[l + 1] - ws_.loopStarts[l];
     const glm::dvec2 base = planar[loop[0]];
-    double twiceArea = 0.0, perimeter = 0.0;
-    for (size_t i = 0; i < count; ++i) {
-      const glm::dvec2 a = planar[loop[i]] - base, b = planar[loop[i + 1 < count ? i + 1 : 0]] - base;
-      twiceArea += Cross2(a, b);
-      perimeter += glm::length(b - a);
-    }
+    double twiceArea = 0.0;
+    for (size_t i = 1; i + 1 < count; ++i) twiceArea += Cross2(planar[loop[i]] - base, planar[loop[i + 1]] - base);
     ws_.loopArea[l] = 0.5 * twiceArea;
-    // A loop narrower than float noise along its length, or smaller than the plane tolerance,
-    // has no inside to speak of; its orientation is noise too.
-    LoopKind kind = twiceArea > 0.0 ? LoopKind::Outer : LoopKind::Hole;
-    if (std::fabs(twiceArea) <= 4e-7 * perimeter * perimeter || perimeter <= static_cast<double>(epsilon_)) {
-      kind = LoopKind::Degenerate;
-    }
+    const LoopKind kind = twiceArea >= 0.0 ? LoopKind::Outer : LoopKind::Hole;
     ws_.loopKind[l] = static_cast<uint8_t>(kind);
     if (kind == LoopKind::Outer) {
       ++outerCount;
@@ -756,13 +665,13 @@ void Cutter::TriangulateLoops() {
       }
     }
     if (ws_.holeOwner[l] == kNoIndex) {
-      // Inside nothing: a sliver whose orientation is noise. Capped on its own like one.
+      // Inside nothing: a sliver whose orientation is noise, capped on its own.
       ++ws_.stats.droppedHoles;
-      ws_.loopKind[l] = static_cast<uint8_t>(LoopKind::Degenerate);
+      ws_.loopKind[l] = static_cast<uint8_t>(LoopKind::Outer);
     }
   }
 
-  // Each outer loop with its holes, and each degenerate loop alone. Rings touching at a node
+  // Each outer loop with its holes (and each stray hole alone). Rings touching at a node
   // (a hole touching its outer loop or another hole) are spliced together there, the ring
   // then passing that node twice; the holes left apart are bridged by the triangulator.
   std::vector<std::vector<uint32_t>>& rings = ws_.rings;

@@ -30,7 +30,6 @@ struct SliceStats {
   int openChains = 0;    // cut chains that did not close (input not closed); left uncapped
   int droppedHoles = 0;  // holes inside no outer boundary (noise); capped on their own, facing either way
   int capTriangles = 0;  // triangles of the cap submesh of each piece
-  int foldsRemoved = 0;  // pairs of opposite triangles dropped where cut points of different edges coincided
 };
 
 /// Cuts `in` by `plane` into `front` and `back` and caps each cut face. Both pieces keep the

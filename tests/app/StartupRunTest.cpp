@@ -121,8 +121,11 @@ TEST(StartupRun, BackgroundStaysScheduleFourteenNotificationsOnceAndResumeCancel
                              c.script, dir);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(CountLines(r.err, "I java: scheduleNotification "), 14u);
-    EXPECT_NE(LineAt(r.err, R"(I java: scheduleNotification [25920,"noti_tips1","app_name",1])"), std::string::npos);
-    EXPECT_NE(LineAt(r.err, R"(I java: scheduleNotification [2592000,"noti_tips2","app_name",14])"), std::string::npos);
+    // The game runs in Chinese: the texts are the table's Chinese ones for noti_tips1 and 2.
+    EXPECT_NE(LineAt(r.err, R"(I java: scheduleNotification [25920,"你的水果等不及了，快回来挑战新关卡吧！","切切水果",1])"),
+              std::string::npos);
+    EXPECT_NE(LineAt(r.err, R"(I java: scheduleNotification [2592000,"赛道上的新钻石正在等你。","切切水果",14])"),
+              std::string::npos);
     // Cancelled once at start-up, and once more per return to the foreground.
     EXPECT_EQ(CountLines(r.err, "I java: unscheduleNotification []"), c.pendingAtEnd ? 1u : 2u);
     const auto pending = nlohmann::json::parse(ReadAll(data / "notifications.json"), nullptr, false);

@@ -68,6 +68,7 @@ TEST_F(SceneFiles, TheBootSceneBootstrapsAndItsObjectsOutliveIt) {
   ASSERT_NE(engine::Engine::Get().scenes().FindObjectOfType<GamePrepare>(), nullptr);
   AdsManager* ads = AdsManager::Instance();
   EXPECT_EQ(ads->adPlaceMap.size(), 4u);
+  Frames(5);  // the start-up entry loads the game scene first
   engine::Engine::Get().scenes().LoadScene("SelectScene");
   Frames(1);
   EXPECT_EQ(Active().name(), "SelectScene");

@@ -42,8 +42,7 @@ struct PointKeyHash {
 /// What a closed cut loop bounds.
 enum class LoopKind : uint8_t {
   Outer,       // counter-clockwise seen from the front: a region of the cross-section
-  Hole,        // clockwise: a hole in the smallest outer loop around it
-  Degenerate,  // no area to speak of (a folded sliver): capped on its own to keep the pieces closed
+  Hole,        // clockwise: a hole in the smallest outer loop around it (capped alone if none)
 };
 
 /// The new vertex of one crossed edge, present in both pieces.
@@ -80,9 +79,6 @@ struct SliceWorkspace {
   // Cut-loop nodes: on-plane points welded by exact position.
   FlatMap<PointKey, PointKeyHash> nodeByPoint;
   std::vector<glm::vec3> nodePosition;
-  std::vector<PointKey> nodeOriginLo;  // ends of the edge that made the node (both the vertex for an
-  std::vector<PointKey> nodeOriginHi;  // on-plane vertex); seam copies share them, coincidences do not
-  bool coincidentNodes = false;        // some node was reached from two different origins
   std::vector<uint32_t> planeVertices; // input vertices on the plane (side 0)
   std::vector<uint32_t> nodeParent;    // union-find over nodes merged for being closer than noise
   std::vector<glm::dvec2> nodePlanar;  // coordinates in the plane's (u, v) basis
@@ -107,13 +103,6 @@ struct SliceWorkspace {
   std::vector<uint32_t> ringStarts;
   std::vector<uint32_t> capTriangles;  // node triples, counter-clockwise seen from +normal
 
-  /// A triangle of a piece with its corners' welded keys, rotated to start at the smallest.
-  struct KeyedTriangle {
-    PointKey key[3];
-    uint32_t submesh;
-    uint32_t offset;  // first index in the submesh
-  };
-  std::vector<KeyedTriangle> foldCandidates;
   PolygonTriangulator triangulator;
 
   SliceStats stats;
