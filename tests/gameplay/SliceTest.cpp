@@ -10,6 +10,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshFilter.h"
+#include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "gameplay/BottomObstacle.h"
 #include "gameplay/PomelixCameraFlow.h"
@@ -128,6 +129,14 @@ TEST_F(Slice, TheNewBodyGetsTheContactComponentsAndTheFollowers) {
   const auto* rb = body->GetComponent<engine::Rigidbody>();
   ASSERT_TRUE(rb);
   EXPECT_TRUE(rb->isKinematic);
+  // The cut face is closed and coloured with the skin's flesh.
+  const auto& sub = body->GetComponent<engine::MeshFilter>()->mesh->data().submeshes;
+  ASSERT_EQ(sub.size(), 3u) << "skin, stem and leaf, cut face";
+  EXPECT_FALSE(sub[2].empty());
+  const auto& materials = body->GetComponent<engine::MeshRenderer>()->materials;
+  ASSERT_EQ(materials.size(), 3u);
+  EXPECT_EQ(materials[2], v->sliceMaterial);
+  EXPECT_EQ(v->sliceMaterial, engine::Resources::Load<engine::Material>("Pomelix/3DModels/SkinMaterial1"));
   EXPECT_EQ(v->gameCamera->sceneObject().GetComponent<Pomelix::PomelixCameraFlow>()->target.get(), body);
   EXPECT_EQ(v->playerTrail->GetComponent<Pomelix::TrailFlow>()->target.get(), body);
   // The cut-off piece stays where it was cut, with nothing added to it.
