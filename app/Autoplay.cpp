@@ -273,13 +273,15 @@ float Autoplay::PlanTarget(const PomelixGameView& view) {
   std::vector<float> next(static_cast<size_t>(count), 0), cur(static_cast<size_t>(count));
   std::vector<int> firstMove(static_cast<size_t>(count), 0);
   for (int s = steps; s >= 1; --s) {
+    // Moving later costs more: the bot dodges early and keeps its margin for surprises.
+    const float moveCost = 0.2f * (1.0f + 0.1f * float(s));
     for (int i = 0; i < count; ++i) {
       float best = std::numeric_limits<float>::max();
       for (int j = std::max(0, i - reach); j <= std::min(count - 1, i + reach); ++j) {
-        best = std::min(best, next[static_cast<size_t>(j)] + 0.2f * std::abs(float(j - i)) * kGrid);
+        best = std::min(best, next[static_cast<size_t>(j)] + moveCost * std::abs(float(j - i)) * kGrid);
       }
       // Staying near the middle keeps room to dodge both ways.
-      cur[static_cast<size_t>(i)] = Danger(view, s, xOf(i), width) + best + 0.02f * std::abs(xOf(i));
+      cur[static_cast<size_t>(i)] = Danger(view, s, xOf(i), width) + best + 0.004f * std::abs(xOf(i));
     }
     std::swap(cur, next);
   }
@@ -307,7 +309,10 @@ void Autoplay::Finger(int phase, float x) {
 
 void Autoplay::Steer(PomelixGameView& view) {
   const float target = PlanTarget(view);
-  const float now = body_.center.x;
+  // A move injected this frame reaches the view only when the input system has taken it: count
+  // it as done already, or the finger overshoots and the body wobbles.
+  const float pending = view.hasTouch ? (fingerX_ - view.lastTouchLocation.x) * PomelixGameView::kPixelsToWorld : 0.0f;
+  const float now = body_.center.x + pending;
   float delta = std::clamp(target - now, -kMaxStepPerFrame, kMaxStepPerFrame);
   // A move the view would drop (an edge past the limit) is not made at all.
   const float half = body_.size.x / 2;

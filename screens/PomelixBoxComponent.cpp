@@ -60,6 +60,8 @@ void PomelixBoxComponent::InitWith(std::function<void()> c) {
         if (cell) engine::Destroy(cell);
         continue;
       }
+      // Named by index so that scripts can press a given chest.
+      cell->name = "Chest" + std::to_string(k);
       if (container) cell->transform().SetParent(&container->transform(), false);
       chest->InitWith(nullptr, k);
       engine::RectTransform::Ensure(*cell).SetAnchoredPosition(

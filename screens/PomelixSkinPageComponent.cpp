@@ -41,6 +41,7 @@ void PomelixSkinPageComponent::InitWith(const std::vector<std::shared_ptr<SkinCo
         if (cell) engine::Destroy(cell);
         continue;
       }
+      cell->name = "Cell" + std::to_string(k);
       item->skinConfig = skinConfigs[static_cast<size_t>(k)];
       item->itemIndex = k;
       item->Refresh();

@@ -58,6 +58,7 @@ void PomelixStoreComponent::InitWith() {
       if (page) engine::Destroy(page);
       continue;
     }
+    page->name = "Page" + std::to_string(i);
     const int first = i * PageSkinCount;
     const int size = std::min(PageSkinCount, n - first);
     pageComponent->InitWith({skins.begin() + first, skins.begin() + first + size});

@@ -5,7 +5,9 @@
 #include "data/Configs.h"
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
+#include "engine/core/SceneObject.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "shell/AppConstant.h"
 
 namespace {
@@ -41,13 +43,32 @@ engine::SpritePtr ScreenArt::SkinSprite(const Pomelix::SkinConfig& skin) {
 void ScreenArt::ShowSkin(engine::Image* image, const Pomelix::SkinConfig& skin) {
   if (!image) return;
   const std::string name = skin.image.empty() ? "skin_" + std::to_string(skin.id) : skin.image;
+  engine::Transform* gloss = image->transform().Find(kGlossName);
   if (engine::SpritePtr picture = Find(AppConstant::GamePrefix + "SkinsUI", name)) {
+    // A real picture keeps the template's tint (a shadow copy stays a shadow).
     image->sprite = std::move(picture);
-    image->color = engine::Color::White();
+    if (gloss) gloss->sceneObject().SetActive(false);
     return;
   }
+  // Stand-in: a glossy ball in the skin's colour, with the template's opacity.
   image->sprite = Find("UI", "circle");
-  image->color = skin.color.size() >= 3 ? skin.GetColor() : engine::Color::White();
+  engine::Color tint = skin.color.size() >= 3 ? skin.GetColor() : engine::Color::White();
+  tint.a = image->color.a;
+  image->color = tint;
+  if (!gloss) {
+    engine::SceneObject* shine = engine::SceneObject::Create(kGlossName, &image->transform());
+    auto& rect = engine::RectTransform::Ensure(*shine);
+    rect.SetAnchors({0.14f, 0.48f}, {0.52f, 0.86f});
+    rect.SetSizeDelta({0.0f, 0.0f});
+    auto* highlight = shine->AddComponent<engine::Image>();
+    highlight->sprite = Find("UI", "glow");
+    highlight->raycastTarget = false;
+    gloss = &shine->transform();
+  }
+  gloss->sceneObject().SetActive(true);
+  if (auto* highlight = gloss->sceneObject().GetComponent<engine::Image>()) {
+    highlight->color = engine::Color(1.0f, 1.0f, 1.0f, 0.75f * tint.a);
+  }
 }
 
 engine::SpritePtr ScreenArt::BoxSprite(const Pomelix::BoxConfig& box) {

@@ -17,8 +17,10 @@ struct BoxConfig;
 /// Lookups shared by the dialogs. Missing art is logged once per atlas and drawn as a stand-in.
 class ScreenArt {
  public:
-  /// Shows the skin's picture (its image in the title's "SkinsUI" atlas) on image. Without that
-  /// atlas or picture the image shows a circle in the skin's colour.
+  static constexpr const char* kGlossName = "StandInGloss";  // highlight child of a stand-in picture
+
+  /// Shows the skin's picture (its image in the title's "SkinsUI" atlas) on image, keeping the
+  /// image's tint. Without that atlas or picture: a glossy ball in the skin's colour.
   static void ShowSkin(engine::Image* image, const Pomelix::SkinConfig& skin);
   /// The skin's picture, or a circle stand-in (the tint then matters: use ShowSkin to draw it).
   static engine::SpritePtr SkinSprite(const Pomelix::SkinConfig& skin);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "data/PlayerMan.h"
 #include "engine/audio/RegisterAudio.h"
 #include "engine/core/Screen.h"
+#include "engine/native/StandInSdk.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/RegisterRender.h"
 #include "engine/resources/Resources.h"
@@ -19,6 +21,7 @@
 #include "engine/ui/RegisterUi.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "flow/StoreMan.h"
 #include "presentation/RegisterPresentation.h"
 #include "screens/DialogManager.h"
 #include "screens/RegisterScreens.h"
@@ -29,6 +32,23 @@
 #include "tests/support/GameTestSupport.h"
 
 namespace screenstest {
+
+/// Notes every scene the game asks to load and loads none, so a test's scene stays.
+class RecordingSceneSource : public engine::SceneSource {
+ public:
+  explicit RecordingSceneSource(std::vector<std::string>& requested) : requested_(requested) {}
+  std::shared_ptr<const void> Prepare(const std::string& name, std::string& error) override {
+    requested_.push_back(name);
+    error = "not loaded in this test";
+    return nullptr;
+  }
+  bool Build(const std::shared_ptr<const void>&, engine::Scene&, std::vector<bool>&, std::string&) override {
+    return false;
+  }
+
+ private:
+  std::vector<std::string>& requested_;
+};
 
 class ScreensFixture : public servicestest::GameFixture {
  public:
@@ -50,10 +70,16 @@ class ScreensFixture : public servicestest::GameFixture {
     AppsMan::Instance()->SelectApp(AppName::Pomelix);
     ASSERT_TRUE(Pomelix::ConfigMan::Instance()->Reload());
     Pomelix::PlayerMan::Instance()->InitData();
+    // Enough levels that winning or skipping goes on to a next level rather than the end notice.
+    auto& levels = Pomelix::ConfigMan::Instance()->levelConfigs;
+    levels.clear();
+    for (int id = 1; id <= 10; ++id) levels.push_back(std::make_shared<Pomelix::LevelConfig>(Pomelix::LevelConfig{id}));
     canvas = engine::SceneObject::Create("Canvas");
     canvas->AddComponent<engine::Canvas>();
     engine::SceneObject::Create("NativeCallBack")->AddComponent<NativeCallBack>();
     AdsManager::Instance()->Init(30);
+    loadedScenes.clear();
+    engine::Engine::Get().scenes().SetSource(std::make_unique<RecordingSceneSource>(loadedScenes));
   }
 
   void TearDown() override {
@@ -61,6 +87,33 @@ class ScreensFixture : public servicestest::GameFixture {
     engine::FontLibrary::Shutdown();
     engine::Resources::Clear();
   }
+
+  /// Replaces the Java side with the stand-in SDK in this mode (videos on game time) and lets
+  /// its ads load; the reward gate listens to it.
+  engine::StandInSdk& UseSdk(engine::StandInAdMode mode) {
+    auto owned = std::make_unique<engine::StandInSdk>(engine::StandInSdkOptions{{}, mode, engine::StandInClosing::Auto});
+    engine::StandInSdk& sdk = *owned;
+    AndroidUtils::InstallBridge(std::move(owned));
+    bridge = nullptr;
+    Pomelix::StoreMan::Instance()->Init();
+    Seconds(1.1);
+    return sdk;
+  }
+  /// Runs frames until done() holds (at most maxSeconds); false when it never did.
+  bool RunUntil(const std::function<bool()>& done, double maxSeconds = 30) {
+    for (int i = 0; i < static_cast<int>(maxSeconds * 60) && !done(); ++i) Frames(1);
+    return done();
+  }
+  /// The component T on the top dialog, or nullptr.
+  template <class T>
+  T* Top() {
+    const auto& stack = Dialogs().dialogStack;
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+      if (engine::SceneObject* o = it->get()) return o->GetComponent<T>();
+    }
+    return nullptr;
+  }
+  std::vector<std::string> Stack() { return Dialogs().DialogNames(); }
 
   DialogManager& Dialogs() { return *DialogManager::Instance(); }
   engine::UiSystem& Ui() { return *engine::Engine::Get().GetSystem<engine::UiSystem>(); }
@@ -85,6 +138,7 @@ class ScreensFixture : public servicestest::GameFixture {
   }
 
   engine::SceneObject* canvas = nullptr;
+  std::vector<std::string> loadedScenes;  // scene loads the game asked for, in order
 };
 
 /// Counts the dialog events of the bus.

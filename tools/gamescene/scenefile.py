@@ -4,8 +4,7 @@
     python3 tools/gamescene/scenefile.py
 
 The HUD is laid out for the 720-unit-wide portrait canvas; anchors keep it right on taller
-screens. Deterministic. Sprites come from the UI atlases once they exist (SPRITES below); until
-then every image is a tinted plain rect.
+screens. Deterministic. Sprites come from the atlases "UI" and "Pomelix/UI".
 """
 
 import json
@@ -38,12 +37,6 @@ def rect(size, pos=(0, 0), anchor=(0.5, 0.5), anchor_max=None, pivot=(0.5, 0.5))
             "pivot": list(pivot), "anchoredPosition": list(pos), "sizeDelta": list(size)}
 
 
-def image(color, raycast=False, **extra):
-    c = {"type": "Image", "color": color, "raycastTarget": raycast}
-    c.update(extra)
-    return c
-
-
 def text(value, size, color=WHITE, align="MiddleCenter", outline=None, shadow=True):
     c = {"type": "Text", "text": value, "fontSize": size, "color": color, "alignment": align,
          "horizontalOverflow": "Overflow", "raycastTarget": False}
@@ -61,98 +54,76 @@ def button(method, target="GameView"):
             "onClick": [{"target": target, "method": "PomelixGameView." + method}]}
 
 
-def pill(name, size, pos, anchor, pivot, color, children, components=(), active=True):
-    """A rounded-looking plate: a rect with two thinner rects for its ends."""
-    w, h = size
-    return node(name, active=active, components=[rect(size, pos, anchor, pivot=pivot)] + list(components), children=[
-        node("Plate", components=[rect((w, h)), image(color)]),
-        node("Edge", components=[rect((w, 4), (0, -h / 2 + 2)), image("#FFFFFF30")]),
-    ] + children)
+def sprite(name, color=WHITE, raycast=False, sliced=False, **extra):
+    c = {"type": "Image", "sprite": name, "color": color, "raycastTarget": raycast}
+    if sliced:
+        c["imageType"] = "Sliced"
+    c.update(extra)
+    return c
 
 
-def gem(name, size, pos, color=CYAN):
-    return node(name, components=[rect((size, size), pos)], children=[
-        node("Body", rot=(0, 0, 45), components=[rect((size * 0.68, size * 0.68)), image(color)], children=[
-            node("Shine", components=[rect((size * 0.3, size * 0.3), (-size * 0.08, size * 0.08)),
-                                      image("#D6F6FFE0")])])])
+def counter(name, active=True):
+    """The diamond counter of the top bar: a dark pill, the diamond and the number. Its origin is
+    the diamond, where the flying diamonds land."""
+    return node(name, active=active, components=[rect((72, 72), (-190, -62), (1, 1))], children=[
+        node("Plate", components=[rect((200, 56), (88, -2)), sprite("UI:bar_bg", "#FFFFFFE0", sliced=True)]),
+        node("Icon", components=[rect((72, 72)), sprite("UI:icon_coin")]),
+        node("Count", components=[rect((120, 56), (106, -2)), text("0", 38, outline=DEEP)])])
 
 
-def key_icon(name, pos, active=True):
-    return node(name, active=active, components=[rect((44, 44), pos)], children=[
-        node("Back", rot=(0, 0, 45), components=[rect((36, 36)), image("#00000033")]),
-        node("Key", rot=(0, 0, -40), components=[rect((44, 44))], children=[
-            node("Bow", pos=(0, 9, 0), rot=(0, 0, 45), components=[rect((16, 16)), image(GOLD)], children=[
-                node("Hole", components=[rect((6, 6)), image("#B87A12")])]),
-            node("Shaft", pos=(0, -5, 0), components=[rect((5, 20)), image(GOLD)]),
-            node("Tooth", pos=(4, -11, 0), components=[rect((6, 4)), image(GOLD)])])])
+def key_slot(name, pos):
+    return node(name + "Slot", components=[rect((56, 56), pos), sprite("Pomelix/UI:icon_key_empty")], children=[
+        node(name, components=[rect((56, 56)), sprite("Pomelix/UI:icon_key")])])
 
 
-def badge(name, pos, fill, label_color, label_ref):
-    return node(name, components=[rect((76, 76), pos)], children=[
-        node("Ring", rot=(0, 0, 45), components=[rect((58, 58)), image(WHITE)]),
-        node("Fill", rot=(0, 0, 45), components=[rect((50, 50)), image(fill)]),
-        node(label_ref, components=[rect((76, 76)), text("1", 34, label_color, shadow=False)])])
+def badge(name, pos, tint, label_ref, label_color=WHITE):
+    return node(name, components=[rect((84, 84), pos), sprite("Pomelix/UI:level_badge", tint)], children=[
+        node(label_ref, components=[rect((84, 84)), text("1", 36, label_color, outline=DEEP, shadow=False)])])
 
 
 def hud():
-    top = node("TopUI", components=[rect((0, 230), (0, -20), (0, 1), (1, 1), pivot=(0.5, 1))], children=[
-        node("Setting", components=[rect((88, 88), (62, -62), (0, 1)), image("#00000000", raycast=True),
-                                    button("OnSettingClicked")], children=[
-            node("Plate", rot=(0, 0, 45), components=[rect((62, 62)), image(WHITE)]),
-            node("Gear", components=[rect((50, 50)), image(PURPLE)]),
-            node("GearTeeth", rot=(0, 0, 45), components=[rect((50, 50)), image(PURPLE)]),
-            node("Hub", rot=(0, 0, 45), components=[rect((20, 20)), image(WHITE)])]),
-        pill("Diamond", (190, 60), (-20, -62), (1, 1), (1, 0.5), "#3B2A6B66", [
-            gem("Icon", 56, (-62, 0)),
-            node("Count", components=[rect((110, 56), (22, 0)), text("0", 36)])]),
-        pill("CurrentDiamond", (190, 60), (-20, -62), (1, 1), (1, 0.5), "#3B2A6B66", [
-            gem("Icon", 56, (-62, 0)),
-            node("Count", components=[rect((110, 56), (22, 0)), text("0", 36)])], active=False),
-        node("Keys", components=[rect((160, 50), (0, -62), (0.5, 1))], children=[
-            key_icon("Key1", (-48, 0)), key_icon("Key2", (0, 0)), key_icon("Key3", (48, 0))]),
-        node("Progress", components=[rect((520, 90), (0, -150), (0.5, 1))], children=[
-            node("Track", components=[rect((396, 32)), image("#FFFFFFE6")]),
-            node("Back", components=[rect((384, 22)), image("#5B3D7A99")]),
-            node("Fill", components=[rect((384, 22)), image(PINK, imageType="Filled", fillMethod="Horizontal",
-                                                             fillOrigin=0, fillAmount=0)]),
-            badge("StartBadge", (-222, 0), PINK, WHITE, "StartLevel"),
-            badge("EndBadge", (222, 0), WHITE, PURPLE, "EndLevel")]),
-        pill("Skip", (176, 64), (-20, -226), (1, 1), (1, 0.5), PURPLE, [
-            node("Label", components=[rect((150, 60)), text("跳过 ▶▶", 30)])],
-            components=[image("#00000000", raycast=True), button("OnSkipClicked")], active=False),
+    top = node("TopUI", components=[rect((0, 240), (0, -16), (0, 1), (1, 1), pivot=(0.5, 1))], children=[
+        node("Setting", components=[rect((92, 92), (64, -62), (0, 1)), sprite("UI:icon_settings", raycast=True),
+                                    button("OnSettingClicked")]),
+        counter("Diamond"),
+        counter("CurrentDiamond", active=False),
+        node("Keys", components=[rect((180, 60), (0, -62), (0.5, 1))], children=[
+            key_slot("Key1", (-58, 0)), key_slot("Key2", (0, 0)), key_slot("Key3", (58, 0))]),
+        node("Progress", components=[rect((540, 96), (0, -152), (0.5, 1))], children=[
+            node("Track", components=[rect((400, 40)), sprite("Pomelix/UI:progress_track", sliced=True)]),
+            node("Fill", components=[rect((386, 28)), sprite("Pomelix/UI:progress_fill", imageType="Filled",
+                                                               fillMethod="Horizontal", fillOrigin=0, fillAmount=0)]),
+            badge("StartBadge", (-232, 0), WHITE, "StartLevel"),
+            badge("EndBadge", (232, 0), "#C9C2E8", "EndLevel")]),
+        node("Skip", active=False, components=[rect((120, 140), (-84, -290), (1, 1)),
+                                               sprite("UI:white", "#00000000", raycast=True), button("OnSkipClicked")],
+             children=[
+                 node("Icon", components=[rect((96, 96), (0, 14)), sprite("Pomelix/UI:icon_skip")]),
+                 node("Label", components=[rect((120, 40), (0, -50)), text("跳过", 28, outline=DEEP, shadow=False)])]),
     ])
-    logo = node("Logo", components=[rect((640, 240), (0, -330), (0.5, 1))], children=[
-        node("Title", components=[rect((640, 130), (0, 30)), text("Pomelix", 112, WHITE, outline=DEEP)]),
-        node("Subtitle", components=[rect((640, 60), (0, -62)), text("切开一切 · 水果快跑", 40, "#FFF2A8", outline=DEEP)])])
-    tap = node("TapToStart", components=[rect((640, 220), (0, 250), (0.5, 0))], children=[
-        node("Hint", components=[rect((640, 60), (0, 60)), text("左右滑动 开始切水果", 40, WHITE, outline=DEEP)]),
-        node("Swipe", components=[rect((420, 90), (0, -30))], children=[
-            node("Capsule", components=[rect((400, 64)), image("#3B2A6B55")]),
-            node("Line", components=[rect((280, 6)), image("#FFFFFFAA")]),
-            node("ArrowL", rot=(0, 0, 45), components=[rect((18, 18), (-170, 0)), image(WHITE)]),
-            node("ArrowR", rot=(0, 0, 45), components=[rect((18, 18), (170, 0)), image(WHITE)]),
-            node("Hand", components=[rect((64, 64), (-120, 0)),
+    logo = node("Logo", components=[rect((600, 220), (0, -360), (0.5, 1)), sprite("Pomelix/UI:logo")])
+    tap = node("TapToStart", components=[rect((640, 240), (0, 250), (0.5, 0))], children=[
+        node("Hint", components=[rect((640, 60), (0, 80)), text("左右滑动 开始切水果", 40, WHITE, outline=DEEP)]),
+        node("Swipe", components=[rect((440, 120), (0, -20))], children=[
+            node("Rail", components=[rect((380, 22)), sprite("UI:bar_bg", "#FFFFFFB0", sliced=True)]),
+            node("ArrowL", components=[rect((56, 56), (-214, 0)), sprite("UI:icon_back")]),
+            node("ArrowR", scale=(-1, 1, 1), components=[rect((56, 56), (214, 0)), sprite("UI:icon_back")]),
+            node("Hand", components=[rect((96, 125), (-120, 4), pivot=(0.41, 0.94)), sprite("Pomelix/UI:hand"),
                                      {"type": "Animator", "defaultClip": "Swipe", "unscaledTime": False, "clips": [
                                          {"name": "Swipe", "loop": True, "duration": 1.6, "tracks": [
                                              {"target": "", "property": "anchoredPosition", "ease": "InOutQuad",
-                                              "keys": [[0, [-120, 0]], [0.8, [120, 0]], [1.6, [-120, 0]]]}]}]}],
-                 children=[
-                     node("Ring", rot=(0, 0, 45), components=[rect((46, 46)), image("#FFFFFF88")]),
-                     node("Tip", rot=(0, 0, 45), components=[rect((28, 28)), image(WHITE)])])])])
-    skin = node("Skin", components=[rect((128, 128), (96, 120), (0, 0)), image("#00000000", raycast=True),
+                                              "keys": [[0, [-120, 4]], [0.8, [120, 4]], [1.6, [-120, 4]]]}]}]}])])])
+    skin = node("Skin", components=[rect((132, 150), (92, 128), (0, 0)), sprite("UI:white", "#00000000", raycast=True),
                                     button("OnSkinClicked")], children=[
-        node("Plate", components=[rect((112, 112)), image(WHITE)]),
-        node("Frame", components=[rect((100, 100)), image("#FFE3EE")]),
-        node("Fruit", rot=(0, 0, 45), components=[rect((48, 48), (0, 10)), image(PINK)]),
-        node("Leaf", rot=(0, 0, 30), components=[rect((16, 26), (10, 44)), image("#5CC46A")]),
-        node("Label", components=[rect((112, 36), (0, -36)), text("皮肤", 28, DEEP, shadow=False)]),
-        node("Reminder", components=[rect((30, 30), (48, 48)), image("#FF3B3B")], children=[
-            node("Mark", components=[rect((30, 30)), text("!", 24, WHITE, shadow=False)])])])
-    debug = node("Debug", components=[rect((90, 60), (-70, 120), (1, 0)), image("#00000055", raycast=True),
+        node("Plate", components=[rect((120, 120), (0, 12)), sprite("UI:round_rect", sliced=True)]),
+        node("Icon", components=[rect((96, 96), (0, 14)), sprite("Pomelix/UI:icon_skin")]),
+        node("Label", components=[rect((132, 40), (0, -62)), text("皮肤", 30, WHITE, outline=DEEP, shadow=False)]),
+        node("Reminder", components=[rect((40, 40), (52, 64)), sprite("Pomelix/UI:new_badge")])])
+    debug = node("Debug", components=[rect((120, 64), (-84, 128), (1, 0)), sprite("UI:btn_grey", raycast=True, sliced=True),
                                       button("OnClearClicked")], children=[
-        node("Label", components=[rect((90, 60)), text("DEBUG", 22, WHITE, shadow=False)])])
-    fps = node("Fps", components=[rect((120, 40), (70, 24), (0, 0)), text("60 FPS", 22, WHITE, align="MiddleLeft",
-                                                                      shadow=False)])
+        node("Label", components=[rect((120, 60), (0, 2)), text("DEBUG", 24, WHITE, outline=DEEP, shadow=False)])])
+    fps = node("Fps", components=[rect((110, 40), (74, 30), (0, 0)), sprite("Pomelix/UI:fps_bg", "#FFFFFFC0", sliced=True)],
+               children=[node("Label", components=[rect((110, 40)), text("60 FPS", 22, WHITE, shadow=False)])])
     close_ui = {"name": "CloseUI", "duration": 0.3, "tracks": [
         {"target": "TopUI/Progress", "property": "localScale", "ease": "OutBack",
          "keys": [[0, [0.85, 0.85, 1]], [0.3, [1, 1, 1]]]},
@@ -222,7 +193,8 @@ def world():
         "ndCurrentDiamond": "Canvas/TopUI/CurrentDiamond",
         "lblCurrentDiamond": "Canvas/TopUI/CurrentDiamond/Count",
         "playerTrail": "PlayerTrail",
-        "keyList": ["Canvas/TopUI/Keys/Key1", "Canvas/TopUI/Keys/Key2", "Canvas/TopUI/Keys/Key3"],
+        "keyList": ["Canvas/TopUI/Keys/Key1Slot/Key1", "Canvas/TopUI/Keys/Key2Slot/Key2",
+                    "Canvas/TopUI/Keys/Key3Slot/Key3"],
         "keyContainer": "Canvas/TopUI/Keys",
         "ndLevel": "Level",
     }

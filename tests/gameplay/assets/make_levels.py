@@ -104,6 +104,31 @@ def level3():
     return level("Level3", 11, 110, kids)
 
 
+def level4():
+    # An empty track: contacts tests put their own things on it.
+    return level("Level4", 10, 200, [])
+
+
+def hole(name, x, z):
+    return obj(name, (x, 0, z), tag="Hole",
+               components=[trigger((1.1, 0.4, 1.1), (0, 0.2, 0)), {"type": "HoleComponent"},
+                           {"type": "HoleMaterialUpdater"}] + look("Block", "Obstacle"))
+
+
+def level90():
+    # No finish and three holes; the speed is left at its start value. Not in the level table:
+    # tests build it by its id.
+    return {"name": "Level90", "components": [{"type": "FruitLevelComponent"}],
+            "children": [hole("HoleA", -1.0, 20), hole("HoleB", 1.0, 30),
+                         obj("Deep", (0, 0, 40), children=[hole("Nested", 0, 0)]), hole("HoleC", 0.5, 50)]}
+
+
+def level91():
+    # Twelve holes: more than the ground can draw.
+    return {"name": "Level91", "components": [{"type": "FruitLevelComponent"}],
+            "children": [hole("Hole%d" % i, 0, 10 + 5 * i) for i in range(12)]}
+
+
 MATERIALS = {
     "Obstacle": {"shader": "lit", "params": {"_Color": "#7D5BD6", "_Glossiness": 0.3}},
     "Bottom": {"shader": "lit", "params": {"_Color": "#FF8A3D", "_Glossiness": 0.3}},
@@ -123,9 +148,11 @@ def write(rel, value):
 
 
 def main():
-    for n, make in ((1, level1), (2, level2), (3, level3)):
+    for n, make in ((1, level1), (2, level2), (3, level3), (4, level4)):
         write("Pomelix/Prefabs/Levels/Level%d.json" % n, make())
-    write("Pomelix/Config/LevelConfigs.json", [{"id": 1}, {"id": 2}, {"id": 3}])
+    write("Pomelix/Prefabs/Levels/Level90.json", level90())
+    write("Pomelix/Prefabs/Levels/Level91.json", level91())
+    write("Pomelix/Config/LevelConfigs.json", [{"id": 1}, {"id": 2}, {"id": 3}, {"id": 4}])
     for name, m in MATERIALS.items():
         write("Pomelix/TestProps/%s.mat" % name, m)
 
