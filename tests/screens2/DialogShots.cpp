@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include "app/AppOptions.h"
+#include "app/GameSetup.h"
 #include "data/ConfigMan.h"
 #include "data/PlayerMan.h"
 #include "engine/audio/RegisterAudio.h"
@@ -18,7 +22,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/i18n/Localization.h"
-#include "engine/native/StandInSdk.h"
 #include "engine/physics/RegisterPhysics.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/RegisterRender.h"
@@ -30,7 +33,6 @@
 #include "flow/GameMan.h"
 #include "flow/PopupMan.h"
 #include "gameplay/RegisterGameplay.h"
-#include "presentation/RegisterPresentation.h"
 #include "screens/DialogManager.h"
 #include "screens/FailComponent.h"
 #include "screens/HelpComponent.h"
@@ -40,14 +42,8 @@
 #include "screens/PomelixDailyBonusComponent.h"
 #include "screens/PomelixDebugComponent.h"
 #include "screens/PomelixWheelComponent.h"
-#include "screens/RegisterScreens.h"
-#include "screens/RegisterScreens2.h"
 #include "screens/ReviveComponent.h"
 #include "screens/SettingComponent.h"
-#include "services/AndroidUtils.h"
-#include "services/NativeMessagePump.h"
-#include "services/RegisterServices.h"
-#include "shell/RegisterShell.h"
 
 namespace fs = std::filesystem;
 
@@ -68,14 +64,13 @@ void RunSeconds(float seconds) {
 }
 
 bool Screenshot(const fs::path& file) {
-  bool done = false, ok = false;
-  engine::Renderer::Get()->RequestScreenshot(file.string(), [&](bool success, const std::string& error) {
-    done = true;
-    ok = success;
-    if (!success) std::fprintf(stderr, "screenshot %s failed: %s\n", file.c_str(), error.c_str());
-  });
-  for (int i = 0; i < 10 && !done; ++i) RunSeconds(1.0f / 60.0f);
-  return ok;
+  std::string error;
+  if (!engine::Renderer::Get()->SaveScreenshot(file.string(), error)) {
+    std::fprintf(stderr, "screenshot %s failed: %s\n", file.c_str(), error.c_str());
+    return false;
+  }
+  std::printf("wrote %s\n", file.c_str());
+  return true;
 }
 
 std::vector<Shot> Shots() {
@@ -138,24 +133,18 @@ int main(int argc, char** argv) {
   engine::RegisterPhysicsComponents();
   engine::RegisterAudioComponents();
   RegisterGameplayComponents();
-  AndroidUtils::InstallBridge(std::make_unique<engine::StandInSdk>(
-      engine::StandInSdkOptions{{}, engine::StandInAdMode::Ready, engine::StandInClosing::Auto}));
-  eng.AddSystem<NativeMessagePump>();
-  RegisterServicesComponents();
-  RegisterShellComponents();
-  RegisterPresentationComponents();
-  RegisterScreensComponents();
-  RegisterScreens2Components();
+  pomelix_app::AppOptions opt;
+  opt.offscreen = true;
+  opt.seed = 11;
+  const fs::path data = fs::temp_directory_path() / ("pomelix_screens2_shots_" + std::to_string(::getpid()));
+  fs::create_directories(data, ec);
+  pomelix_app::GameSetup::Install(opt, data);
   std::string error;
-  auto terms = engine::Resources::LoadText("Localization/Terms", &error);
-  if (!terms || !engine::Localization::LoadTable(terms->text, &error)) {
-    std::fprintf(stderr, "terms: %s\n", error.c_str());
-    return 1;
-  }
   engine::PlatformOptions platform;
   platform.offscreen = true;
-  if (!engine::Platform::Start(platform, error)) {
-    std::fprintf(stderr, "no offscreen GL: %s\n", error.c_str());
+  if (!pomelix_app::GameSetup::LoadTerms() || !engine::Platform::Start(platform, error)) {
+    std::fprintf(stderr, "cannot start: %s\n", error.c_str());
+    engine::Engine::Shutdown();
     return 1;
   }
   eng.scenes().LoadScene("Boot");
@@ -183,6 +172,7 @@ int main(int argc, char** argv) {
   eng.SendAppQuit();
   engine::Engine::Shutdown();
   engine::Platform::Stop();
-  AndroidUtils::InstallBridge(nullptr);
+  pomelix_app::GameSetup::Shutdown();
+  fs::remove_all(data, ec);
   return failures == 0 ? 0 : 1;
 }
