@@ -35,7 +35,10 @@ void PomelixDailyBonusComponent::InitWith() {
   }
   PlayerMan* players = PlayerMan::Instance();
   const bool claimedToday = players->player.lastClaimDailyBonusDay >= players->CurrentDay();
-  const int d = CurrentDay(players->player.consecutiveLoginDays);
+  // A claim already moved the cycle on: on the same day the day just claimed is shown as today's,
+  // not tomorrow's as if it were claimed too.
+  const int logins = players->player.consecutiveLoginDays;
+  const int d = CurrentDay(claimedToday && logins > 1 ? logins - 1 : logins);
   claimed = claimedToday;
   if (engine::Button* claim = btnClaim.get()) claim->interactable = !claimedToday;
   engine::Log::Info("consecutiveDay:" + std::to_string(d) + ",dailyBonusNodes length:" +

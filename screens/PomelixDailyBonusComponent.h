@@ -26,7 +26,8 @@ struct DailyBonusConfig;
 struct ItemConfig;
 
 /// Day d of the cycle is consecutiveLoginDays mod 7 (0 read as 7); a claim stores today and
-/// moves the cycle on by one day, so missed days do not break it.
+/// moves the cycle on by one day, so missed days do not break it. Opened again on the day of a
+/// claim, it shows the day just claimed as today's.
 class PomelixDailyBonusComponent : public DialogComponent {
  public:
   static inline const std::string kTemplate = "Prefabs/DailyRewardView";
