@@ -439,8 +439,10 @@ def setting_view():
             row("Vibrate", -40, "vibrate_title", "vibrate", "VibrateClicked"),
             pill("BtnContact", (400, 110), (0, -190), "blue", comp, "ContactClicked", key="contact_title",
                  icon=("UI:icon_mail", (72, 72))),
-            node("Version", [rect((300, 56), (0, -320)), text("v", 26, "#A08A70", outline=None, shadow=False),
-                             button(comp, "VersionClicked")]),
+            # The version takes touches too: seven quick taps open the level panel.
+            node("Version", [rect((300, 56), (0, -320)),
+                             dict(text("v", 26, "#A08A70", outline=None, shadow=False), raycastTarget=True),
+                             dict(button(comp, "VersionClicked"), transition="None")]),
         ]),
         header_plate("setting_title", 400),
         close_button(comp, (272, 390)),
