@@ -38,12 +38,8 @@ void PopupMan::SingletonInit() {
   watchAdsMap[kWheelOffer] = std::make_unique<WatchAdsEntity>(
       0, [this](std::function<void(bool)> callback) { return CheckWatchAdsOpenWheel(std::move(callback)); });
   watchAdsList.clear();
-  // The skin offer first: on equal counts it is tried first.
-  watchAdsList.push_back(watchAdsMap[kSkinOffer].get());
-  watchAdsList.push_back(watchAdsMap[kWheelOffer].get());
-}
-
-void PopupMan::OnStart() {
+  for (auto& [key, offer] : watchAdsMap) watchAdsList.push_back(offer.get());
+  // From creation on, so that a chest room opened in the same frame is seen.
   TTEventDispatcher::Instance()->AddEventListener(AppConstant::DialogPoped,
                                                   TTListenerSelector::Of(this, &PopupMan::OnDialogPoped));
 }
@@ -181,6 +177,10 @@ bool PopupMan::CheckAndShowBox() {
 }
 
 bool PopupMan::CheckMinPopDialog(std::function<void(bool)> callback) {
+  // Equal counts go in the map's order, so the offers take turns instead of the last one
+  // shown leading again.
+  watchAdsList.clear();
+  for (auto& [key, offer] : watchAdsMap) watchAdsList.push_back(offer.get());
   std::stable_sort(watchAdsList.begin(), watchAdsList.end(),
                    [](const WatchAdsEntity* a, const WatchAdsEntity* b) { return a->count < b->count; });
   for (WatchAdsEntity* offer : watchAdsList) {

@@ -50,10 +50,9 @@ class PopupMan : public SceneSingleton<PopupMan> {
   int dailyBonusPopDay = -1;  // day number of the last automatic daily bonus of this run
   int boxShownResult = -1;    // resultCount when a chest room last opened, whoever opened it
 
-  /// Registers the offers "skin" (free trial skin) and "wheel" (a video opens the lucky wheel).
+  /// Registers the offers "skin" (free trial skin) and "wheel" (a video opens the lucky wheel)
+  /// and listens for opened dialogs (to see chest rooms opened by the result screen).
   void SingletonInit() override;
-  /// Listens for opened dialogs (to see chest rooms opened by the result screen).
-  void OnStart() override;
   void OnDestroy() override;
   /// Watches for a new level view waiting for its start swipe and then runs OnLevelReady once
   /// for it, kLevelStartDelay after it appeared, unless play has begun or a dialog is open.

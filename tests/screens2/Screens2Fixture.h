@@ -19,6 +19,7 @@
 #include "presentation/AudioPlayer.h"
 #include "screens/GetItemComponent.h"
 #include "screens/RegisterScreens2.h"
+#include "services/RegisterServices.h"
 #include "tests/screens/ScreensFixture.h"
 
 namespace screens2test {
@@ -28,6 +29,7 @@ class Screens2Fixture : public screenstest::ScreensFixture {
   void SetUp() override {
     ScreensFixture::SetUp();
     static const bool registered = [] {
+      RegisterServicesComponents();  // the title menu carries the native ad
       RegisterScreens2Components();
       return true;
     }();
