@@ -15,7 +15,6 @@
 #include "presentation/Utils.h"
 #include "screens/DialogManager.h"
 #include "screens/GetItemComponent.h"
-#include "screens/NewbieComponent.h"
 #include "screens/PomelixBoxComponent.h"
 #include "screens/PomelixDailyBonusComponent.h"
 #include "screens/PomelixWheelComponent.h"
@@ -91,16 +90,6 @@ std::shared_ptr<SkinConfig> PopupMan::GetRandomSkinConfig() const {
 }
 
 bool PopupMan::OnLevelReady() {
-  PlayerMan* players = PlayerMan::Instance();
-  if (!players->player.guided) {
-    // A new player sees how to play once, before anything else; a record from before the guide
-    // existed is only marked.
-    players->SetGuided(true);
-    if (players->GetLevel() == 1) {
-      NewbieComponent::CreateAndPop();
-      return true;
-    }
-  }
   if (CheckExpiredSkin()) return true;
   if (CheckDailyBonus()) return true;
   // The result screen already offered the chest room for this result; do not offer it again.

@@ -64,9 +64,8 @@ class PopupMan : public SceneSingleton<PopupMan> {
   /// which are not owned and not in a running trial; nullptr when there is none.
   std::shared_ptr<SkinConfig> GetRandomSkinConfig() const;
 
-  /// What a new level shows first: the newbie guide for a new player, else CheckExpiredSkin,
-  /// else CheckDailyBonus, else (unless a chest room opened since the last result)
-  /// TryShowPassPopup. True when a dialog opened.
+  /// What a new level shows: CheckExpiredSkin, else CheckDailyBonus, else (unless a chest room
+  /// opened for the current result) TryShowPassPopup. True when a dialog opened.
   bool OnLevelReady();
   /// CheckExpiredSkin, then CheckDailyBonus when it opened nothing.
   void CheckAutoPopup();

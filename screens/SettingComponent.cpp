@@ -1,5 +1,6 @@
 #include "screens/SettingComponent.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/i18n/Localization.h"
@@ -20,6 +21,8 @@ void ShowSwitch(const engine::Ref<engine::SceneObject>& on, const engine::Ref<en
 }  // namespace
 
 void SettingComponent::CreateAndPop() {
+  // Scenario logs show that the settings were asked for, as they did before the dialog existed.
+  engine::Log::Info("SettingComponent.CreateAndPop()");
   SettingComponent* dialog = Make<SettingComponent>(kTemplate, false);
   if (!dialog) return;
   dialog->InitWith();

@@ -1,6 +1,6 @@
-// screens2_shots OUT_DIR [--lang English|Chinese] [NAME...]: draws the dialogs of this set
-// offscreen over the first level of the game, one after the other, and writes OUT_DIR/NAME.png
-// for each (720 x 1280). Without names, every dialog. The same set-up as the game: the stand-in
+// screens2_shots OUT_DIR [--lang English|Chinese] [--menu] [NAME...]: draws the dialogs of this
+// set offscreen over the first level of the game, one after the other, and writes
+// OUT_DIR/NAME.png for each (720 x 1280); --menu adds the title menu. Without names, every dialog. The same set-up as the game: the stand-in
 // Java side, the term table, the start-up scene, the real templates and art.
 
 #include <algorithm>
@@ -33,6 +33,7 @@
 #include "flow/GameMan.h"
 #include "flow/PopupMan.h"
 #include "gameplay/RegisterGameplay.h"
+#include "presentation/Utils.h"
 #include "screens/DialogManager.h"
 #include "screens/FailComponent.h"
 #include "screens/HelpComponent.h"
@@ -76,9 +77,9 @@ bool Screenshot(const fs::path& file) {
 std::vector<Shot> Shots() {
   using namespace Pomelix;
   return {
-      {"WheelView", [] { PomelixWheelComponent::CreateAndPop(nullptr, nullptr); }, 4.9f},
-      {"WheelViewSpinning", [] { PomelixWheelComponent::CreateAndPop(nullptr, nullptr); }, 1.3f},
-      {"DailyRewardView",
+      {"wheel", [] { PomelixWheelComponent::CreateAndPop(nullptr, nullptr); }, 4.9f},
+      {"wheel_spinning", [] { PomelixWheelComponent::CreateAndPop(nullptr, nullptr); }, 1.3f},
+      {"daily_bonus",
        [] {
          // Day 3 of the cycle: days 1 and 2 claimed, today's reward waiting.
          PlayerInfo& p = PlayerMan::Instance()->player;
@@ -87,14 +88,24 @@ std::vector<Shot> Shots() {
          PomelixDailyBonusComponent::CreateAndPop();
        },
        0.6f},
-      {"ReviveView", [] { ReviveComponent::CreateAndPop(nullptr); }, 0.8f},
-      {"PauseView", [] { PauseComponent::CreateAndPop(nullptr, nullptr); }, 0.6f},
-      {"FailView", [] { FailComponent::CreateAndPop(nullptr); }, 0.6f},
-      {"HelpView", [] { HelpComponent::CreateAndPop(); }, 0.9f},
-      {"NewbieView", [] { NewbieComponent::CreateAndPop(); }, 0.6f},
-      {"SettingView", [] { SettingComponent::CreateAndPop(); }, 0.6f},
-      {"LackDiamondsView", [] { LackDiamondsComponent::CreateAndPop(nullptr); }, 0.6f},
-      {"DebugView", [] { PomelixDebugComponent::CreateAndPop(); }, 0.6f},
+      {"revive", [] { ReviveComponent::CreateAndPop(nullptr); }, 0.8f},
+      {"pause", [] { PauseComponent::CreateAndPop(nullptr, nullptr); }, 0.6f},
+      {"fail", [] { FailComponent::CreateAndPop(nullptr); }, 0.6f},
+      {"help", [] { HelpComponent::CreateAndPop(); }, 0.9f},
+      {"newbie", [] { NewbieComponent::CreateAndPop(); }, 0.6f},
+      {"settings", [] { SettingComponent::CreateAndPop(); }, 0.6f},
+      {"lack_diamonds", [] { LackDiamondsComponent::CreateAndPop(nullptr); }, 0.6f},
+      {"debug", [] { PomelixDebugComponent::CreateAndPop(); }, 0.6f},
+      // The automatic offers between levels (the video form of the reward dialog).
+      {"offer_free_skin", [] { PopupMan::Instance()->CheckWatchAdsGetSkin(nullptr); }, 0.6f},
+      {"offer_wheel", [] { PopupMan::Instance()->CheckWatchAdsOpenWheel(nullptr); }, 0.6f},
+      {"offer_trial_ended",
+       [] {
+         PlayerMan::Instance()->SetClaimedSkin(4);
+         (*PlayerMan::Instance()->player.skinTimeMap)[4] = Utils::GetCurrentTime() - 1;
+         PopupMan::Instance()->CheckExpiredSkin();
+       },
+       0.6f},
   };
 }
 
@@ -150,8 +161,6 @@ int main(int argc, char** argv) {
   eng.scenes().LoadScene("Boot");
   RunSeconds(0.1f);
   engine::Localization::SetLanguage(language);  // the start-up scene chose Chinese
-  // The shots show the dialogs, not the first-run guide that the level would open by itself.
-  Pomelix::PlayerMan::Instance()->player.guided = true;
   RunSeconds(1.0f);
 
   int failures = 0;
@@ -167,7 +176,7 @@ int main(int argc, char** argv) {
   if (menu) {
     eng.scenes().LoadScene("Pomelix_MenuScene");
     RunSeconds(1.0f);
-    if (!Screenshot(out / "MenuScene.png")) ++failures;
+    if (!Screenshot(out / "title_menu.png")) ++failures;
   }
   eng.SendAppQuit();
   engine::Engine::Shutdown();

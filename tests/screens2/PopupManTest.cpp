@@ -11,7 +11,6 @@
 #include "flow/PopupMan.h"
 #include "gameplay/PomelixGameView.h"
 #include "gameplay/RegisterGameplay.h"
-#include "screens/NewbieComponent.h"
 #include "screens/PomelixBoxComponent.h"
 #include "screens/PomelixDailyBonusComponent.h"
 #include "screens/PomelixWheelComponent.h"
@@ -31,11 +30,10 @@ class Popups : public Screens2Fixture {
   PlayerMan& Players() { return *PlayerMan::Instance(); }
   int Today() { return Players().CurrentDay(); }
 
-  /// What the top dialog offers: "skin", "wheel", "expiry", "box", "daily", "newbie", "" for none.
+  /// What the top dialog offers: "skin", "wheel", "expiry", "box", "daily", "" for none.
   std::string TopOffer() {
     if (Top<Pomelix::PomelixBoxComponent>()) return "box";
     if (Top<Pomelix::PomelixDailyBonusComponent>()) return "daily";
-    if (Top<NewbieComponent>()) return "newbie";
     auto* item = Top<GetItemComponent>();
     if (!item) return "";
     const std::string desc = item->itemCount->text;
@@ -288,7 +286,6 @@ TEST_F(Popups, AnEndedTrialComesBeforeTheDailyBonus) {
 TEST_F(Popups, ALevelShowsOneThingInOrder) {
   struct Row {
     const char* why;
-    bool guided;
     int level;
     bool endedTrial;
     bool dailyDue;
@@ -297,18 +294,17 @@ TEST_F(Popups, ALevelShowsOneThingInOrder) {
     std::string shows;
   };
   const Row rows[] = {
-      {"a new player: the guide first", false, 1, true, true, 3, false, "newbie"},
-      {"an ended trial next", true, 5, true, true, 3, false, "expiry"},
-      {"then the daily bonus", true, 5, false, true, 3, false, "daily"},
-      {"then the chest room with three keys", true, 5, false, false, 3, false, "box"},
-      {"not twice for the result the result screen already offered it for", true, 5, false, false, 3, true, ""},
-      {"an old record without the guide flag is only marked", false, 5, false, false, 0, false, "skin"},
+      {"an ended trial first", 5, true, true, 3, false, "expiry"},
+      {"then the daily bonus", 5, false, true, 3, false, "daily"},
+      {"then the chest room with three keys", 5, false, false, 3, false, "box"},
+      {"not twice for the result the result screen already offered it for", 5, false, false, 3, true, ""},
+      {"then an offer", 5, false, false, 0, false, "skin"},
+      {"at level 2 no daily bonus yet", 2, false, true, 0, false, "skin"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.why);
     TearDown();
     SetUp();
-    Player().guided = r.guided;
     Player().level = r.level;
     if (r.endedTrial) Trial(4, kStartMs - 10);
     Player().lastClaimDailyBonusDay = r.dailyDue ? 0 : Today();
@@ -322,7 +318,6 @@ TEST_F(Popups, ALevelShowsOneThingInOrder) {
     EXPECT_EQ(Man().OnLevelReady(), !r.shows.empty());
     EXPECT_EQ(TopOffer(), r.shows);
     EXPECT_EQ(Stack().size(), r.shows.empty() ? 0u : 1u);
-    EXPECT_TRUE(Player().guided);
   }
 }
 
@@ -358,17 +353,23 @@ class LevelStart : public Popups {
 }  // namespace
 
 TEST_F(LevelStart, ANewLevelWaitingForItsSwipeShowsItsPopupAfterHalfASecond) {
-  Player().guided = false;
+  Trial(4, kStartMs - 10);
   Pomelix::PomelixGameView* view = LoadLevel();
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->gameStep, Pomelix::GameStep::TapToStart);
   Seconds(0.3);
   EXPECT_TRUE(Stack().empty()) << "the level shows first";
   Seconds(0.4);
-  EXPECT_EQ(TopOffer(), "newbie");
+  EXPECT_EQ(TopOffer(), "expiry");
   Dialogs().CloseAll();
   Seconds(2);
   EXPECT_TRUE(Stack().empty()) << "once per level";
+}
+
+TEST_F(LevelStart, ANewPlayersFirstLevelWaitsForTheSwipeUndisturbed) {
+  LoadLevel();
+  Seconds(2);
+  EXPECT_TRUE(Stack().empty());
 }
 
 TEST_F(LevelStart, TheDailyBonusOpensWhenALevelAboveTwoStarts) {

@@ -40,7 +40,6 @@ class Screens2Fixture : public screenstest::ScreensFixture {
     auto terms = engine::Resources::LoadText("Localization/Terms");
     ASSERT_TRUE(terms && engine::Localization::LoadTable(terms->text));
     engine::Localization::SetLanguage("English");
-    Player().guided = true;  // the first-run guide has its own cases
   }
 
   /// Runs frames and counts the new sound objects named "Sounds/" + key that appeared meanwhile
