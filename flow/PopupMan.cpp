@@ -10,6 +10,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/i18n/Localization.h"
+#include "engine/ui/Image.h"
 #include "flow/GameMan.h"
 #include "gameplay/PomelixGameView.h"
 #include "presentation/Utils.h"
@@ -28,6 +29,15 @@ namespace {
 using engine::Localization;
 
 constexpr int kBoxKeys = 3;  // keys that open the chest room
+
+// The reward dialog takes a sprite only; a skin whose picture is missing is drawn as a circle that
+// needs the skin's tint, which ShowSkin gives it.
+void ShowSkinOnTop(const SkinConfig& skin) {
+  DialogManager* dialogs = DialogManager::Instance();
+  engine::SceneObject* top = dialogs->dialogStack.empty() ? nullptr : dialogs->dialogStack.back().get();
+  GetItemComponent* item = top ? top->GetComponent<GetItemComponent>() : nullptr;
+  if (item) ScreenArt::ShowSkin(item->itemImage.get(), skin);
+}
 
 }  // namespace
 
@@ -130,6 +140,7 @@ bool PopupMan::CheckExpiredSkin() {
           }
         },
         "open_box");
+    ShowSkinOnTop(*skin);
   }
   return !ended.empty();
 }
@@ -202,10 +213,12 @@ bool PopupMan::CheckWatchAdsGetSkin(std::function<void(bool)> callback) {
           p->SetClaimedSkin(id);
           p->SetCurrentSkinId(id);
           GetItemComponent::CreateAndPop(ScreenArt::SkinSprite(*skin), Localization::Translate("get_limit_skin"), nullptr);
+          ShowSkinOnTop(*skin);
         }
         if (callback) callback(watched);
       },
       "open_box");
+  ShowSkinOnTop(*skin);
   offer.count += 1;
   return true;
 }

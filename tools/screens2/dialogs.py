@@ -560,7 +560,7 @@ TERMS = {
     "sound_title": ("Sound", "音效"),
     "vibrate_title": ("Vibration", "振动"),
     "wheel_offer_button": ("Open", "打开"),
-    "wheel_offer_tips": ("Watch a video to open the chest and spin the lucky wheel!", "观看视频打开宝箱，转动幸运转盘！"),
+    "wheel_offer_tips": ("Open the chest with a video and spin the lucky wheel!", "看视频开宝箱，转动幸运转盘！"),
     "wheel_spin_again": ("Spin again", "再转一次"),
     "wheel_title": ("Lucky Wheel", "幸运转盘"),
 }
