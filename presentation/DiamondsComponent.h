@@ -17,7 +17,8 @@ class DiamondsComponent : public engine::Component {
  public:
   engine::Ref<engine::Text> lblDiamond;  // the label that shows the total
 
-  /// Adds the label's count, shows the running title's total, listens to "UpdateDiamonds".
+  /// Adds the label's count, shows the running title's total, listens to "UpdateDiamonds"; the
+  /// state line's "diamondCounter" shows this label from now on.
   void OnStart() override;
   /// Counts the label from total - delta to total.
   void OnUpdateDiamonds(TTEvent& e);

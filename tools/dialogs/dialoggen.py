@@ -197,9 +197,13 @@ def skin_unlock():
     return node("SkinUnlock", [stretch(), {"type": "PomelixGetSkinComponent", "skin": "Show/Picture"}], [
         ribbon("新皮肤", (0, 420)),
         node("Show", [rect((520, 520), (0, 130))], [
-            rays("Rays", (700, 700), (0, 0)),
-            glow("Glow", (440, 440), (0, 0)),
-            pic("Picture", "UI:circle", (300, 300), (0, 0), preserveAspect=True)]),
+            rays("Rays", (720, 720), (0, 0)),
+            glow("Glow", (460, 460), (0, 0)),
+            pic("Card", "Pomelix/UI:card_cell", (330, 330), (0, 0)),
+            pic("Picture", "UI:circle", (240, 240), (0, 8), preserveAspect=True),
+            pic("New", "Pomelix/UI:new_badge", (64, 64), (138, 138)),
+            pic("StarLeft", "UI:star", (70, 70), (-176, 150), rotation=(0, 0, 16)),
+            pic("StarRight", "UI:star", (54, 54), (184, -120), rotation=(0, 0, -12))]),
         label("Caption", "进度已满！看视频免费获得", 36, (0, -176), (620, 60), outline=NAVY, outline_width=3),
         button("BtnWatch", "green", (490, 126), (0, -310), "免费领取", "", g + "WatchAdsClicked", video=True, pulse=True),
         text_button("BtnClose", "放弃", (0, -450), "", g + "CloseClicked"),
