@@ -102,8 +102,12 @@ std::shared_ptr<SkinConfig> PopupMan::GetRandomSkinConfig() const {
 bool PopupMan::OnLevelReady() {
   if (CheckExpiredSkin()) return true;
   if (CheckDailyBonus()) return true;
+  // The chest room and the offers follow a result: none at the first level of a run, and one
+  // attempt per level whatever number of results (a revive keeps the level) led to it.
+  if (resultCount == passCheckedResult_) return false;
+  passCheckedResult_ = resultCount;
   // The result screen already offered the chest room for this result; do not offer it again.
-  if (boxShownResult == resultCount && resultCount > 0) return false;
+  if (boxShownResult == resultCount) return false;
   return TryShowPassPopup(nullptr);
 }
 

@@ -64,8 +64,9 @@ class PopupMan : public SceneSingleton<PopupMan> {
   /// which are not owned and not in a running trial; nullptr when there is none.
   std::shared_ptr<SkinConfig> GetRandomSkinConfig() const;
 
-  /// What a new level shows: CheckExpiredSkin, else CheckDailyBonus, else (unless a chest room
-  /// opened for the current result) TryShowPassPopup. True when a dialog opened.
+  /// What a new level shows: CheckExpiredSkin, else CheckDailyBonus, else, when a result was
+  /// booked since the last level and no chest room opened for it, TryShowPassPopup. True when a
+  /// dialog opened.
   bool OnLevelReady();
   /// CheckExpiredSkin, then CheckDailyBonus when it opened nothing.
   void CheckAutoPopup();
@@ -100,6 +101,7 @@ class PopupMan : public SceneSingleton<PopupMan> {
   engine::ObjectId handledView_{};  // level view the start checks ran (or were skipped) for
   engine::ObjectId seenView_{};     // level view being watched, and since when
   double seenAt_ = 0;               // real seconds
+  int passCheckedResult_ = 0;       // resultCount when a level start last tried the chest room and offers
 };
 
 }  // namespace Pomelix

@@ -290,16 +290,19 @@ TEST_F(Popups, ALevelShowsOneThingInOrder) {
     bool endedTrial;
     bool dailyDue;
     int keys;
+    int results;  // booked before the level
     bool boxShownForThisResult;
     std::string shows;
   };
   const Row rows[] = {
-      {"an ended trial first", 5, true, true, 3, false, "expiry"},
-      {"then the daily bonus", 5, false, true, 3, false, "daily"},
-      {"then the chest room with three keys", 5, false, false, 3, false, "box"},
-      {"not twice for the result the result screen already offered it for", 5, false, false, 3, true, ""},
-      {"then an offer", 5, false, false, 0, false, "skin"},
-      {"at level 2 no daily bonus yet", 2, false, true, 0, false, "skin"},
+      {"an ended trial first", 5, true, true, 3, 2, false, "expiry"},
+      {"then the daily bonus", 5, false, true, 3, 2, false, "daily"},
+      {"then the chest room with three keys", 5, false, false, 3, 2, false, "box"},
+      {"not twice for the result the result screen already offered it for", 5, false, false, 3, 2, true, ""},
+      {"then an offer", 5, false, false, 0, 2, false, "skin"},
+      {"at level 2 no daily bonus yet", 2, false, true, 0, 2, false, "skin"},
+      {"no result yet in this run: neither chest room nor offer", 5, false, false, 3, 0, false, ""},
+      {"but the daily bonus and ended trials do not wait for a result", 5, false, true, 3, 0, false, "daily"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.why);
@@ -309,8 +312,7 @@ TEST_F(Popups, ALevelShowsOneThingInOrder) {
     if (r.endedTrial) Trial(4, kStartMs - 10);
     Player().lastClaimDailyBonusDay = r.dailyDue ? 0 : Today();
     Player().currentKeyCount = r.keys;
-    Man().AddResultCount();
-    Man().AddResultCount();
+    for (int i = 0; i < r.results; ++i) Man().AddResultCount();
     if (r.boxShownForThisResult) {
       Pomelix::PomelixBoxComponent::CreateAndPop(nullptr);  // as the result screen does
       Dialogs().CloseAll();
@@ -319,6 +321,21 @@ TEST_F(Popups, ALevelShowsOneThingInOrder) {
     EXPECT_EQ(TopOffer(), r.shows);
     EXPECT_EQ(Stack().size(), r.shows.empty() ? 0u : 1u);
   }
+}
+
+TEST_F(Popups, OneAttemptPerLevelWhateverTheResultsBeforeIt) {
+  Player().level = 5;
+  Player().lastClaimDailyBonusDay = Today();
+  Man().AddResultCount();
+  Man().AddResultCount();
+  EXPECT_TRUE(Man().OnLevelReady());
+  Decline();
+  EXPECT_FALSE(Man().OnLevelReady()) << "the same results again: nothing more";
+  Man().AddResultCount();
+  EXPECT_FALSE(Man().OnLevelReady()) << "a result, but one after the last attempt";
+  Man().AddResultCount();
+  EXPECT_TRUE(Man().OnLevelReady());
+  EXPECT_EQ(TopOffer(), "wheel");
 }
 
 // [SECTION] the level start in the real game scene
