@@ -53,6 +53,7 @@ class PopupMan : public SceneSingleton<PopupMan> {
   /// Registers the offers "skin" (free trial skin) and "wheel" (a video opens the lucky wheel)
   /// and listens for opened dialogs (to see chest rooms opened by the result screen).
   void SingletonInit() override;
+  /// Stops listening.
   void OnDestroy() override;
   /// Watches for a new level view waiting for its start swipe and then runs OnLevelReady once
   /// for it, kLevelStartDelay after it appeared, unless play has begun or a dialog is open.

@@ -18,6 +18,7 @@ class FailComponent : public DialogComponent {
 
   /// Makes the dialog, Init(action), Popup.
   static void CreateAndPop(std::function<void()> reviveCallback);
+  /// Stores the restart action.
   void Init(std::function<void()> callback) { reviveCallback = std::move(callback); }
 
   // Buttons (each plays "button" first).
@@ -26,7 +27,9 @@ class FailComponent : public DialogComponent {
   /// Closes, then loads AppConstant::ScenePrefix + "MenuScene".
   void HomeClicked();
 
+  /// Shows the bottom banner.
   void OnStart() override;
+  /// Removes the bottom banner.
   void OnDestroy() override;
 
   static constexpr auto Methods = std::tuple{engine::Method("RestartClicked", &FailComponent::RestartClicked),

@@ -41,7 +41,7 @@ class HelpComponent : public DialogComponent {
   /// Flips the direction, shows its hints and caption, and schedules the next flip.
   void ShowGuide();
 
-  /// Closes.
+  /// Closes ("button" first).
   void CloseClicked();
 
   /// Narrows the trails on a notched (tall) screen, then shows the first page.

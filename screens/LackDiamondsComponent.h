@@ -36,12 +36,15 @@ class LackDiamondsComponent : public DialogComponent {
   /// Asks for the video without a result callback: a paid video shows and pays the reward; the
   /// panel stays open.
   void OkClicked();
+  /// Closes (endAction first).
   void CloseClicked();
 
   /// endAction (once), then the dialog manager closes the dialog.
   void Close() override;
 
+  /// Shows the bottom banner.
   void OnStart() override;
+  /// Removes the bottom banner.
   void OnDestroy() override;
 
   static constexpr auto Fields = std::tuple{engine::Field("diamondText", &LackDiamondsComponent::diamondText)};

@@ -26,6 +26,7 @@ class PauseComponent : public DialogComponent {
 
   /// Makes the dialog, InitWith(resume, restart), Popup.
   static void CreateAndPop(std::function<void()> resume, std::function<void()> restart);
+  /// Stores both actions.
   void InitWith(std::function<void()> resume, std::function<void()> restart);
 
   // Buttons (each plays "button" first).
@@ -36,7 +37,9 @@ class PauseComponent : public DialogComponent {
   /// Closes, sets the time scale back to 1 and loads "SelectScene".
   void HomeClicked();
 
+  /// Shows the bottom banner.
   void OnStart() override;
+  /// Removes the bottom banner.
   void OnDestroy() override;
 
   static constexpr auto Fields = std::tuple{engine::Field("btnResume", &PauseComponent::btnResume),

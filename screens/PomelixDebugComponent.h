@@ -33,11 +33,15 @@ class PomelixDebugComponent : public DialogComponent {
   void UpdateText();
 
   // Buttons and the toggle (each plays "button" first).
+  /// One level up (no upper bound).
   void AddClicked();
+  /// One level down, not below 1.
   void DecreaseClicked();
   /// Stores the level (whole record), loads the game scene, closes.
   void ConfirmClicked();
+  /// The toggle's change: only the sound.
   void OnGoldOpenChanged();
+  /// Closes without storing.
   void CloseClicked();
 
   /// Starts from the player's level.

@@ -75,6 +75,7 @@ class PomelixWheelComponent : public DialogComponent {
   // Buttons (each plays "button" first).
   /// A video buys another spin (nothing without a ready video, or while busy).
   void RewardedVideoClicked();
+  /// Closes, unless a spin or its reward is pending.
   void CloseClicked();
 
   /// Closes through the dialog manager, then closeCallback(wheeled).

@@ -38,6 +38,7 @@ class ReviveComponent : public DialogComponent {
   // Buttons (each plays "button" first).
   /// With a video ready: freezes the countdown and asks for it; a paid video closes with true.
   void ContinueClicked();
+  /// Closes (reporting revived, false unless a video paid).
   void CloseClicked();
 
   /// Closes through the dialog manager, then reviveCallback(revived), once.

@@ -35,6 +35,7 @@ class SettingComponent : public DialogComponent {
   static void CreateAndPop();
   /// Shows the three switches and "v" + the app version.
   void InitWith();
+  /// Each shows its switch's "on" object while the setting is on, the "off" object otherwise.
   void UpdateAudio();
   void UpdateMusic();
   void UpdateVibrate();
@@ -48,6 +49,7 @@ class SettingComponent : public DialogComponent {
   void VibrateClicked();
   /// Asks the Java side for a feedback mail to AppConstant::FeedBackEmail.
   void ContactClicked();
+  /// Closes.
   void CloseClicked();
   /// Counts quick taps on the version; the seventh opens the level panel. No sound.
   void VersionClicked();

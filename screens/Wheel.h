@@ -41,8 +41,11 @@ class Wheel : public engine::Component {
   /// Starts a spin of rotationTime seconds that ends at the absolute angle derived from t
   /// (degrees, t >= 0): -(360 * floor(t / 360) + 360 - t mod 360). Ignored while a spin runs.
   void Rotate(float rotationTime, float t, float w, std::function<void()> rollEndCallback);
+  /// A spin is running.
   bool IsRotating() const { return _startUpdate; }
+  /// The absolute end angle of the current (or last) spin, degrees.
   float GetTargetRotation() const { return targetRotation; }
+  /// Degrees per second of the last frame's angle over the spin so far (a figure for callers).
   float GetSpeed() const { return speed; }
   /// Advances a running spin by dt seconds (Update calls it with the frame time).
   void MoveByFrame(float dt);
