@@ -16,6 +16,9 @@
 #include "engine/native/StandInSdk.h"
 #include "engine/resources/Resources.h"
 #include "engine/storage/Prefs.h"
+#include "presentation/RegisterPresentation.h"
+#include "screens/RegisterScreens.h"
+#include "screens/RegisterScreens2.h"
 #include "services/AndroidUtils.h"
 #include "services/NativeMessagePump.h"
 #include "services/RegisterServices.h"
@@ -123,6 +126,9 @@ void GameSetup::Install(const AppOptions& opt, const fs::path& dataDir) {
   HttpManager::waitPerFrameMs = opt.headless ? 2 : 0;
   RegisterServicesComponents();
   RegisterShellComponents();
+  RegisterPresentationComponents();
+  RegisterScreensComponents();
+  RegisterScreens2Components();
   engine::StateDump::Register("player", PlayerState);
   engine::StateDump::Register("analytics", AnalyticsState);
 }
