@@ -5,7 +5,6 @@
 
 #include <glm/gtc/constants.hpp>
 
-#include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/render/QualitySettings.h"
@@ -14,10 +13,33 @@
 namespace engine {
 namespace {
 
+// Particles are looks only: they draw from their own generator so that the game's random
+// source (levels, rewards) gives the same sequence with or without a GPU.
+struct VisualRandom {
+  uint64_t state = 0x9E3779B97F4A7C15ull;
+  uint32_t Next() {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return static_cast<uint32_t>(state >> 32);
+  }
+  float Value01() { return static_cast<float>(Next() >> 8) * (1.0f / 16777216.0f); }
+  float Range(float a, float b) { return a + (b - a) * Value01(); }
+  int Range(int a, int b) { return b <= a ? a : a + static_cast<int>(Next() % static_cast<uint32_t>(b - a)); }
+  glm::vec3 InsideUnitSphere() {
+    for (;;) {
+      glm::vec3 p(Range(-1.0f, 1.0f), Range(-1.0f, 1.0f), Range(-1.0f, 1.0f));
+      if (glm::dot(p, p) <= 1.0f) return p;
+    }
+  }
+};
+VisualRandom g_visualRandom;
+
+
 constexpr float kGravity = 9.81f;
 
 float RandomIn(const glm::vec2& range) {
-  return range.x == range.y ? range.x : Random::Range(std::min(range.x, range.y), std::max(range.x, range.y));
+  return range.x == range.y ? range.x : g_visualRandom.Range(std::min(range.x, range.y), std::max(range.x, range.y));
 }
 
 }  // namespace
@@ -65,11 +87,11 @@ void ParticleSystem::Emit(int count) {
   for (int i = 0; i < count; ++i) {
     Particle p;
     // Uniform over the spherical cap around +y.
-    const float cosT = 1.0f - Random::Value01() * (1.0f - cosSpread);
+    const float cosT = 1.0f - g_visualRandom.Value01() * (1.0f - cosSpread);
     const float sinT = std::sqrt(std::max(0.0f, 1.0f - cosT * cosT));
-    const float phi = Random::Value01() * glm::two_pi<float>();
+    const float phi = g_visualRandom.Value01() * glm::two_pi<float>();
     const glm::vec3 dir(sinT * std::cos(phi), cosT, sinT * std::sin(phi));
-    const glm::vec3 offset = shapeRadius > 0 ? Random::InsideUnitSphere() * shapeRadius : glm::vec3(0.0f);
+    const glm::vec3 offset = shapeRadius > 0 ? g_visualRandom.InsideUnitSphere() * shapeRadius : glm::vec3(0.0f);
     const float speed = RandomIn(startSpeed);
     if (simulationSpace == ParticleSimulationSpace::World) {
       p.position = t.TransformPoint(offset);
@@ -82,9 +104,9 @@ void ParticleSystem::Emit(int count) {
     p.size = RandomIn(startSize);
     p.color = startColors.empty()
                   ? glm::vec4(1.0f)
-                  : startColors[static_cast<size_t>(Random::Range(0, static_cast<int>(startColors.size())))].vec4();
-    p.rotation = Random::Value01() * 360.0f;
-    p.angularVelocity = RandomIn(startRotationSpeed) * (Random::Value01() < 0.5f ? -1.0f : 1.0f);
+                  : startColors[static_cast<size_t>(g_visualRandom.Range(0, static_cast<int>(startColors.size())))].vec4();
+    p.rotation = g_visualRandom.Value01() * 360.0f;
+    p.angularVelocity = RandomIn(startRotationSpeed) * (g_visualRandom.Value01() < 0.5f ? -1.0f : 1.0f);
     particles_.push_back(p);
   }
 }
