@@ -8,6 +8,7 @@ screens. Deterministic. Sprites come from the atlases "UI" and "Pomelix/UI".
 """
 
 import json
+import sys
 import os
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -103,24 +104,25 @@ def hud():
                  node("Label", components=[rect((120, 40), (0, -50)), text("跳过", 28, outline=DEEP, shadow=False)])]),
     ])
     logo = node("Logo", components=[rect((600, 220), (0, -360), (0.5, 1)), sprite("Pomelix/UI:logo")])
-    tap = node("TapToStart", components=[rect((640, 240), (0, 250), (0.5, 0))], children=[
+    tap = node("TapToStart", components=[rect((640, 240), (0, 310), (0.5, 0))], children=[
         node("Hint", components=[rect((640, 60), (0, 80)), text("左右滑动 开始切水果", 40, WHITE, outline=DEEP)]),
-        node("Swipe", components=[rect((440, 120), (0, -20))], children=[
-            node("Rail", components=[rect((380, 22)), sprite("UI:bar_bg", "#FFFFFFB0", sliced=True)]),
-            node("ArrowL", components=[rect((56, 56), (-214, 0)), sprite("UI:icon_back")]),
-            node("ArrowR", scale=(-1, 1, 1), components=[rect((56, 56), (214, 0)), sprite("UI:icon_back")]),
-            node("Hand", components=[rect((96, 125), (-120, 4), pivot=(0.41, 0.94)), sprite("Pomelix/UI:hand"),
+        node("Swipe", components=[rect((360, 120), (0, -20))], children=[
+            node("Rail", components=[rect((300, 22)), sprite("UI:bar_bg", "#FFFFFFB0", sliced=True)]),
+            node("ArrowL", components=[rect((56, 56), (-174, 0)), sprite("UI:icon_back")]),
+            node("ArrowR", scale=(-1, 1, 1), components=[rect((56, 56), (174, 0)), sprite("UI:icon_back")]),
+            node("Hand", components=[rect((96, 125), (-100, 4), pivot=(0.41, 0.94)), sprite("Pomelix/UI:hand"),
                                      {"type": "Animator", "defaultClip": "Swipe", "unscaledTime": False, "clips": [
                                          {"name": "Swipe", "loop": True, "duration": 1.6, "tracks": [
                                              {"target": "", "property": "anchoredPosition", "ease": "InOutQuad",
-                                              "keys": [[0, [-120, 4]], [0.8, [120, 4]], [1.6, [-120, 4]]]}]}]}])])])
-    skin = node("Skin", components=[rect((132, 150), (92, 128), (0, 0)), sprite("UI:white", "#00000000", raycast=True),
+                                              "keys": [[0, [-100, 4]], [0.8, [100, 4]], [1.6, [-100, 4]]]}]}]}])])])
+    # The bottom 100 units are the banner advertisement's; the buttons stay above it.
+    skin = node("Skin", components=[rect((132, 150), (92, 210), (0, 0)), sprite("UI:white", "#00000000", raycast=True),
                                     button("OnSkinClicked")], children=[
         node("Plate", components=[rect((120, 120), (0, 12)), sprite("UI:round_rect", sliced=True)]),
         node("Icon", components=[rect((96, 96), (0, 14)), sprite("Pomelix/UI:icon_skin")]),
         node("Label", components=[rect((132, 40), (0, -62)), text("皮肤", 30, WHITE, outline=DEEP, shadow=False)]),
         node("Reminder", components=[rect((40, 40), (52, 64)), sprite("Pomelix/UI:new_badge")])])
-    debug = node("Debug", components=[rect((120, 64), (-84, 128), (1, 0)), sprite("UI:btn_grey", raycast=True, sliced=True),
+    debug = node("Debug", components=[rect((120, 64), (-84, 210), (1, 0)), sprite("UI:btn_grey", raycast=True, sliced=True),
                                       button("OnClearClicked")], children=[
         node("Label", components=[rect((120, 60), (0, 2)), text("DEBUG", 24, WHITE, outline=DEEP, shadow=False)])])
     fps = node("Fps", components=[rect((110, 40), (74, 30), (0, 0)), sprite("Pomelix/UI:fps_bg", "#FFFFFFC0", sliced=True)],
@@ -203,12 +205,21 @@ def world():
     return [camera, sun, look, track, level, trail, success, view]
 
 
-def main():
+def main(argv):
     scene = {"scene": "Pomelix_GameScene", "roots": world() + [hud()]}
+    text = json.dumps(scene, indent=1, ensure_ascii=False) + "\n"
+    if "--check" in argv:
+        # Fails when the committed scene is not what this file writes.
+        with open(OUT, encoding="utf-8") as f:
+            if f.read() != text:
+                print("assets/Scenes/Pomelix_GameScene.json differs from tools/gamescene/scenefile.py; run it")
+                return 1
+        return 0
     with open(OUT, "w", encoding="utf-8", newline="\n") as f:
-        f.write(json.dumps(scene, indent=1, ensure_ascii=False) + "\n")
+        f.write(text)
     print("wrote assets/Scenes/Pomelix_GameScene.json")
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main(sys.argv[1:]))
