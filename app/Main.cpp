@@ -1,5 +1,7 @@
 // The pomelix binary: the game in a window, or headless for tests, bots and scenarios.
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,7 +22,13 @@
 #include "engine/core/Screen.h"
 #include "engine/core/StateDump.h"
 #include "engine/core/Time.h"
+#include "engine/audio/RegisterAudio.h"
+#include "engine/physics/RegisterPhysics.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/RegisterRender.h"
+#include "engine/render/Renderer.h"
 #include "engine/resources/Resources.h"
+#include "engine/ui/RegisterUi.h"
 #include "engine/storage/Prefs.h"
 #include "engine/templates/ObjectTemplate.h"
 #include "engine/tween/TweenSystem.h"
@@ -99,6 +107,26 @@ void InstallScriptCommands(ScenarioDriver& driver) {
     engine::Engine::Get().SendAppFocus(true);
     return true;
   });
+  driver.SetHandler("screenshot", [](const json& j, std::string& error) {
+    if (!j["screenshot"].is_string() || j["screenshot"].get<std::string>().empty()) {
+      error = "screenshot expects a file name";
+      return false;
+    }
+    auto* renderer = engine::Renderer::Get();
+    if (!renderer || !renderer->hasGpu()) {
+      engine::Log::Warn("screenshot skipped: no GPU in a headless run (use --offscreen)");
+      return true;
+    }
+    const std::string path = j["screenshot"].get<std::string>();
+    renderer->RequestScreenshot(path, [path](bool ok, const std::string& err) {
+      if (ok) {
+        engine::Log::Info("screenshot " + path);
+      } else {
+        engine::Log::Error("screenshot " + path + " failed: " + err);
+      }
+    });
+    return true;
+  });
   driver.SetHandler("clock", [](const json& j, std::string& error) {
     if (!j["clock"].is_number_integer()) {
       error = "clock expects a whole number of milliseconds";
@@ -109,7 +137,13 @@ void InstallScriptCommands(ScenarioDriver& driver) {
   });
 }
 
-void RegisterEverything() { RegisterDemoComponents(); }
+void RegisterEverything() {
+  engine::RegisterRenderComponents();
+  engine::RegisterUiComponents();
+  engine::RegisterPhysicsComponents();
+  engine::RegisterAudioComponents();
+  RegisterDemoComponents();
+}
 
 }  // namespace
 
@@ -139,10 +173,9 @@ int main(int argc, char** argv) {
   eng.scenes().SetSource(std::make_unique<engine::TemplateSceneSource>());
   engine::Random::Seed(opt.seed ? *opt.seed : static_cast<uint64_t>(engine::Clock::NowMs()) ^ uint64_t(getpid()));
   if (opt.clockMs) engine::Clock::StartSimulated(*opt.clockMs);
-  engine::Screen::Set(opt.width, opt.height);
   RegisterEverything();
-  eng.AddSystem<engine::TweenSystem>();
 
+  // The script driver comes first so that its touches are seen in the same frame.
   ScenarioDriver* driver = nullptr;
   if (!opt.scriptFile.empty()) {
     std::string text;
@@ -160,20 +193,38 @@ int main(int argc, char** argv) {
     }
   }
 
-  eng.scenes().LoadScene(opt.startScene.empty() ? kDefaultScene : opt.startScene);
-  if (!opt.headless) {
-    engine::Log::Warn("no window yet in this build; running headless");
+  engine::PlatformOptions platform;
+  platform.headless = opt.headless;
+  platform.width = opt.width;
+  platform.height = opt.height;
+  platform.fullscreen = opt.fullscreen;
+  platform.offscreen = opt.offscreen;
+  if (!engine::Platform::Start(platform, error)) {
+    engine::Log::Error("cannot open the game window: " + error + " (try --headless or --offscreen)");
+    engine::Engine::Shutdown();
+    return 1;
   }
-  const double dt = 1.0 / 60.0;
+
+  eng.scenes().LoadScene(opt.startScene.empty() ? kDefaultScene : opt.startScene);
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
   for (int frame = 0; opt.frames < 0 || frame < opt.frames; ++frame) {
+    double dt = 1.0 / 60.0;
+    if (!opt.headless && !opt.offscreen) {
+      // Real frame time in a window, capped so that a stall does not jump the game.
+      const auto now = Clock::now();
+      dt = std::min(std::chrono::duration<double>(now - last).count(), 0.1);
+      last = now;
+    }
+    if (!engine::Platform::PumpEvents()) break;
     eng.RunFrame(dt);
     if (eng.quitRequested()) break;
     if (opt.frames < 0 && driver && driver->finished()) break;
-    if (opt.frames < 0 && !driver && frame > 60 * 60 * 10) break;  // a headless run without limit
   }
   const int code = eng.exitCode();
   eng.SendAppQuit();
   engine::Engine::Shutdown();
+  engine::Platform::Stop();
   engine::Prefs::Close();
   engine::Log::Info("pomelix stopped");
   return code;

@@ -1,0 +1,17 @@
+#pragma once
+// [SECTION] InputSystem: turns queued touch events into the frame's touches at the input stage.
+
+#include "engine/core/System.h"
+
+namespace engine {
+
+/// Add it before any system that reads touches in OnInput (the UI).
+class InputSystem : public System {
+ public:
+  InputSystem();
+  ~InputSystem() override;
+  /// Builds this frame's touches (Input::BeginFrame).
+  void OnInput() override;
+};
+
+}  // namespace engine

@@ -1,0 +1,131 @@
+#include "engine/platform/Platform.h"
+
+#include <SDL.h>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Screen.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Window.h"
+#include "engine/tween/TweenSystem.h"
+#include "engine/ui/FontLibrary.h"
+#include "engine/ui/UiSystem.h"
+
+namespace engine {
+namespace {
+
+struct PlatformState {
+  std::unique_ptr<Window> window;
+  bool headless = true;
+  bool paused = false;   // app in the background (minimised / hidden)
+  bool focused = true;
+};
+
+PlatformState& S() {
+  static PlatformState s;
+  return s;
+}
+
+void SetPaused(bool paused) {
+  PlatformState& s = S();
+  if (s.paused == paused) return;
+  s.paused = paused;
+  Engine& e = Engine::Get();
+  if (auto* audio = e.GetSystem<AudioSystem>()) paused ? audio->PauseAll() : audio->ResumeAll();
+  e.SendAppPause(paused);
+}
+
+void SetFocused(bool focused) {
+  PlatformState& s = S();
+  if (s.focused == focused) return;
+  s.focused = focused;
+  if (!focused) Input::CancelAll();
+  Engine::Get().SendAppFocus(focused);
+}
+
+}  // namespace
+
+bool Platform::Start(const PlatformOptions& options, std::string& error) {
+  PlatformState& s = S();
+  s.headless = options.headless;
+  Engine& e = Engine::Get();
+  Screen::Set(options.width, options.height);
+
+  std::unique_ptr<RenderBackend> backend;
+  if (!options.headless) {
+    WindowOptions w;
+    w.width = options.width;
+    w.height = options.height;
+    w.fullscreen = options.fullscreen;
+    w.offscreen = options.offscreen;
+    w.vsync = options.vsync;
+    if (options.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    s.window = Window::Create(w, error);
+    if (!s.window) return false;
+    backend = RenderBackend::CreateGl(*s.window, error);
+    if (!backend) {
+      s.window.reset();
+      return false;
+    }
+    Log::Info("platform: window " + std::to_string(s.window->drawableWidth()) + "x" +
+              std::to_string(s.window->drawableHeight()) + ", " + s.window->glVersion());
+  } else {
+    backend = RenderBackend::CreateNull();
+  }
+
+  e.AddSystem<InputSystem>();
+  e.AddSystem<UiSystem>();
+  e.AddSystem<PhysicsSystem>();
+  if (!e.GetSystem<TweenSystem>()) e.AddSystem<TweenSystem>();
+  AudioSettings audio;
+  audio.backend = options.headless ? AudioBackendKind::Null : AudioBackendKind::Sdl;
+  e.AddSystem<AudioSystem>(audio);
+  e.AddSystem<Renderer>(std::move(backend));
+  return true;
+}
+
+bool Platform::PumpEvents() {
+  PlatformState& s = S();
+  if (s.headless) return true;
+  bool keepRunning = true;
+  SDL_Event ev;
+  while (SDL_PollEvent(&ev)) {
+    switch (ev.type) {
+      case SDL_QUIT: keepRunning = false; break;
+      case SDL_APP_WILLENTERBACKGROUND: SetPaused(true); break;
+      case SDL_APP_DIDENTERFOREGROUND: SetPaused(false); break;
+      case SDL_WINDOWEVENT:
+        if (s.window) s.window->HandleEvent(ev);
+        switch (ev.window.event) {
+          case SDL_WINDOWEVENT_MINIMIZED:
+          case SDL_WINDOWEVENT_HIDDEN: SetFocused(false); SetPaused(true); break;
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_SHOWN: SetPaused(false); break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED: SetFocused(true); break;
+          case SDL_WINDOWEVENT_FOCUS_LOST: SetFocused(false); break;
+          default: break;
+        }
+        break;
+      case SDL_KEYDOWN:
+        if (ev.key.keysym.sym == SDLK_F11 && s.window) s.window->SetFullscreen(!s.window->fullscreen());
+        break;
+      default: Input::HandleSdlEvent(ev); break;
+    }
+  }
+  return keepRunning;
+}
+
+void Platform::Stop() {
+  FontLibrary::Shutdown();
+  S().window.reset();
+}
+
+Window* Platform::window() { return S().window.get(); }
+bool Platform::headless() { return S().headless; }
+
+}  // namespace engine

@@ -1,0 +1,19 @@
+#include "engine/render/RenderSettings.h"
+
+#include "engine/render/detail/RenderList.h"
+
+namespace engine {
+
+const Environment& RenderSettings::Current() {
+  static const Environment defaults;
+  const Environment* found = nullptr;
+  detail::RenderList<RenderSettings>::ForEach([&](RenderSettings& s) {
+    if (!found && s.isActiveAndEnabled()) found = &s;
+  });
+  return found ? *found : defaults;
+}
+
+void RenderSettings::OnEnable() { detail::RenderList<RenderSettings>::Add(this); }
+void RenderSettings::OnDisable() { detail::RenderList<RenderSettings>::Remove(this); }
+
+}  // namespace engine
