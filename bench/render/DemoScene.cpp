@@ -76,9 +76,10 @@ DemoScene BuildDemoScene(const DemoOptions& options) {
   s.body->AddComponent<BlobShadow>();
   // The trail is laid on the ground behind the body, not through its middle.
   s.trail = SceneObject::Create("Trail");
-  s.trail->transform().SetPosition({0, 0.06f, 1.0f});
+  s.trail->transform().SetPosition({0, 0.03f, 1.0f});
   TrailRenderer* trail = s.trail->AddComponent<TrailRenderer>();
   trail->time = 0.6f;
+  trail->alignment = LineAlignment::TransformY;
   trail->widthMultiplier = 0.8f;
   trail->widthCurve = AnimationCurve::Linear(0, 1, 1, 0.1f);
   trail->colorGradient.SetKeys({{Color::Bytes(255, 220, 120), 0}, {Color::Bytes(255, 130, 170), 1}},
@@ -135,11 +136,21 @@ DemoScene BuildDemoScene(const DemoOptions& options) {
 
 void AnimateDemo(DemoScene& scene, float t) {
   if (!scene.body) return;
+  // Runs the first stretch of the track again and again; the trail is cut at the jump back.
+  constexpr float kLoop = 4.0f;
+  const int lap = static_cast<int>(t / kLoop);
+  t -= static_cast<float>(lap) * kLoop;
+  if (lap != scene.lap) {
+    scene.lap = lap;
+    if (scene.trail) {
+      if (auto* tr = scene.trail->GetComponent<TrailRenderer>()) tr->Clear();
+    }
+  }
   const float z = 1.0f + t * 4.0f;
   const float x = std::sin(t * 2.6f) * 1.2f;
   scene.body->transform().SetPosition({x, 0.62f, z});
   scene.body->transform().SetEulerAngles({t * 300.0f, 0, -x * 10.0f});
-  if (scene.trail) scene.trail->transform().SetPosition({x, 0.06f, z});
+  if (scene.trail) scene.trail->transform().SetPosition({x, 0.03f, z});
   if (scene.camera) scene.camera->transform().SetPosition({0, 4.2f, z - 7.0f});
 }
 

@@ -26,12 +26,14 @@ struct DemoScene {
   engine::SceneObject* confetti = nullptr;
   std::shared_ptr<engine::Material> groundMaterial;
   std::vector<engine::SceneObject*> props;
+  int lap = 0;  // AnimateDemo's loop count
 };
 
 /// Builds the scene into the active scene. Needs an engine; a renderer is optional.
 DemoScene BuildDemoScene(const DemoOptions& options = {});
 
-/// Moves the body along the track for one frame at time t (seconds): forward with a gentle weave.
+/// Moves the body (and the camera) along the track for time t (seconds): forward with a gentle
+/// weave, starting over every few seconds so long runs stay on the track.
 void AnimateDemo(DemoScene& scene, float t);
 
 /// Fills the renderer's overlay with a small UI strip (call each frame after it starts).

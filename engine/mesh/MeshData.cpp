@@ -43,8 +43,6 @@ void MeshData::Clear() {
   normals.clear();
   uvs.clear();
   colors.clear();
-  // Inner vectors are cleared, not destroyed, so a reused piece keeps its index capacity.
-  for (auto& submesh : submeshes) submesh.clear();
   submeshes.clear();
   bounds = Bounds{};
 }

@@ -199,32 +199,43 @@ bool IsMarkedEmpty(const tinygltf::Primitive& primitive) {
   return flag.IsBool() && flag.Get<bool>();
 }
 
-// Area-weighted normals for the vertices [first, end) from the triangles of one primitive.
-void ComputeNormals(MeshData& mesh, size_t first, const std::vector<uint32_t>& triangles) {
-  for (size_t i = first; i < mesh.normals.size(); ++i) mesh.normals[i] = glm::vec3(0.0f);
-  for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
-    const uint32_t a = triangles[i], b = triangles[i + 1], c = triangles[i + 2];
-    const glm::vec3 n =
-        glm::cross(mesh.positions[b] - mesh.positions[a], mesh.positions[c] - mesh.positions[a]);
-    mesh.normals[a] += n;
-    mesh.normals[b] += n;
-    mesh.normals[c] += n;
+// Vertices read from one set of attribute accessors; primitives naming the same accessors
+// share them, as exporters (and SaveMeshGltf) write it.
+struct VertexGroup {
+  int position = -1, normal = -1, uv = -1, color = -1;  // accessor indices, -1 when absent
+  size_t base = 0;
+  size_t count = 0;
+};
+
+int AttributeIndex(const tinygltf::Primitive& primitive, const char* name) {
+  const auto it = primitive.attributes.find(name);
+  return it == primitive.attributes.end() ? -1 : it->second;
+}
+
+// Area-weighted normals from every triangle, for the vertices of groups that had none.
+void ComputeMissingNormals(MeshData& mesh, const std::vector<VertexGroup>& groups) {
+  std::vector<glm::vec3> sums(mesh.positions.size(), glm::vec3(0.0f));
+  for (const std::vector<uint32_t>& tris : mesh.submeshes) {
+    for (size_t i = 0; i + 2 < tris.size(); i += 3) {
+      const uint32_t a = tris[i], b = tris[i + 1], c = tris[i + 2];
+      const glm::vec3 n = glm::cross(mesh.positions[b] - mesh.positions[a], mesh.positions[c] - mesh.positions[a]);
+      sums[a] += n;
+      sums[b] += n;
+      sums[c] += n;
+    }
   }
-  for (size_t i = first; i < mesh.normals.size(); ++i) {
-    const float len = glm::length(mesh.normals[i]);
-    mesh.normals[i] = (len > 0.0f && std::isfinite(len)) ? mesh.normals[i] / len : glm::vec3(0.0f, 1.0f, 0.0f);
+  for (const VertexGroup& group : groups) {
+    if (group.normal >= 0) continue;
+    for (size_t i = group.base; i < group.base + group.count; ++i) {
+      const float len = glm::length(sums[i]);
+      mesh.normals[i] = (len > 0.0f && std::isfinite(len)) ? sums[i] / len : glm::vec3(0.0f, 1.0f, 0.0f);
+    }
   }
 }
 
-// Appends one triangle primitive to mesh as a new submesh.
-bool AppendPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& primitive, MeshData& mesh,
-                     bool& hasColors, std::string& problem) {
-  std::vector<uint32_t>& triangles = mesh.submeshes.emplace_back();
-  if (IsMarkedEmpty(primitive)) return true;
-  if (primitive.mode != -1 && primitive.mode != TINYGLTF_MODE_TRIANGLES) {
-    problem = "mode " + std::to_string(primitive.mode) + " is not supported (triangles only)";
-    return false;
-  }
+// Reads the vertices of a new attribute set into mesh.
+bool ReadVertices(const tinygltf::Model& model, const tinygltf::Primitive& primitive, MeshData& mesh,
+                  VertexGroup& group, bool& hasColors, std::string& problem) {
   bool found = false;
   AccessorView positions;
   if (!FindAttribute(model, primitive, "POSITION", 0, found, positions, problem)) return false;
@@ -242,7 +253,7 @@ bool AppendPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& pr
     return false;
   }
 
-  bool hasNormals = false, hasUvs = false, primitiveHasColors = false;
+  bool hasNormals = false, hasUvs = false, groupHasColors = false;
   AccessorView normals, uvs, colors;
   if (!FindAttribute(model, primitive, "NORMAL", count, hasNormals, normals, problem)) return false;
   if (hasNormals && (normals.components != 3 || normals.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT)) {
@@ -254,13 +265,61 @@ bool AppendPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& pr
     problem = "TEXCOORD_0 must be VEC2 of float or normalized unsigned byte/short";
     return false;
   }
-  if (!FindAttribute(model, primitive, "COLOR_0", count, primitiveHasColors, colors, problem)) return false;
-  if (primitiveHasColors && ((colors.components != 3 && colors.components != 4) || !IsFloatOrNormalized(colors))) {
+  if (!FindAttribute(model, primitive, "COLOR_0", count, groupHasColors, colors, problem)) return false;
+  if (groupHasColors && ((colors.components != 3 && colors.components != 4) || !IsFloatOrNormalized(colors))) {
     problem = "COLOR_0 must be VEC3 or VEC4 of float or normalized unsigned byte/short";
     return false;
   }
 
   const size_t base = mesh.positions.size();
+  group.base = base;
+  group.count = count;
+  mesh.positions.resize(base + count);
+  mesh.normals.resize(base + count);
+  mesh.uvs.resize(base + count);
+  mesh.colors.resize(base + count);
+  for (size_t i = 0; i < count; ++i) {
+    mesh.positions[base + i] =
+        glm::vec3(ReadFloat(positions, i, 0), ReadFloat(positions, i, 1), ReadFloat(positions, i, 2));
+    mesh.uvs[base + i] = hasUvs ? glm::vec2(ReadFloat(uvs, i, 0), ReadFloat(uvs, i, 1)) : glm::vec2(0.0f);
+    glm::vec4 color(1.0f);
+    if (groupHasColors) {
+      for (int c = 0; c < colors.components; ++c) color[c] = ReadFloat(colors, i, c);
+    }
+    mesh.colors[base + i] = color;
+    mesh.normals[base + i] =
+        hasNormals ? glm::vec3(ReadFloat(normals, i, 0), ReadFloat(normals, i, 1), ReadFloat(normals, i, 2))
+                   : glm::vec3(0.0f);
+  }
+  hasColors = hasColors || groupHasColors;
+  return true;
+}
+
+// Appends one triangle primitive to mesh as a new submesh.
+bool AppendPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& primitive, MeshData& mesh,
+                     std::vector<VertexGroup>& groups, bool& hasColors, std::string& problem) {
+  std::vector<uint32_t>& triangles = mesh.submeshes.emplace_back();
+  if (IsMarkedEmpty(primitive)) return true;
+  if (primitive.mode != -1 && primitive.mode != TINYGLTF_MODE_TRIANGLES) {
+    problem = "mode " + std::to_string(primitive.mode) + " is not supported (triangles only)";
+    return false;
+  }
+  VertexGroup key;
+  key.position = AttributeIndex(primitive, "POSITION");
+  key.normal = AttributeIndex(primitive, "NORMAL");
+  key.uv = AttributeIndex(primitive, "TEXCOORD_0");
+  key.color = AttributeIndex(primitive, "COLOR_0");
+  const VertexGroup* group = nullptr;
+  for (const VertexGroup& g : groups) {
+    if (g.position == key.position && g.normal == key.normal && g.uv == key.uv && g.color == key.color) group = &g;
+  }
+  if (group == nullptr) {
+    if (!ReadVertices(model, primitive, mesh, key, hasColors, problem)) return false;
+    groups.push_back(key);
+    group = &groups.back();
+  }
+  const size_t base = group->base, count = group->count;
+
   if (primitive.indices >= 0) {
     AccessorView indices;
     if (!ResolveAccessor(model, primitive.indices, indices, problem)) {
@@ -295,27 +354,6 @@ bool AppendPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& pr
     triangles.resize(count);
     for (size_t i = 0; i < count; ++i) triangles[i] = static_cast<uint32_t>(base + i);
   }
-
-  mesh.positions.resize(base + count);
-  mesh.normals.resize(base + count);
-  mesh.uvs.resize(base + count);
-  mesh.colors.resize(base + count);
-  for (size_t i = 0; i < count; ++i) {
-    mesh.positions[base + i] =
-        glm::vec3(ReadFloat(positions, i, 0), ReadFloat(positions, i, 1), ReadFloat(positions, i, 2));
-    mesh.uvs[base + i] = hasUvs ? glm::vec2(ReadFloat(uvs, i, 0), ReadFloat(uvs, i, 1)) : glm::vec2(0.0f);
-    glm::vec4 color(1.0f);
-    if (primitiveHasColors) {
-      for (int c = 0; c < colors.components; ++c) color[c] = ReadFloat(colors, i, c);
-    }
-    mesh.colors[base + i] = color;
-    if (hasNormals) {
-      mesh.normals[base + i] =
-          glm::vec3(ReadFloat(normals, i, 0), ReadFloat(normals, i, 1), ReadFloat(normals, i, 2));
-    }
-  }
-  if (!hasNormals) ComputeNormals(mesh, base, triangles);
-  hasColors = hasColors || primitiveHasColors;
   return true;
 }
 
@@ -327,7 +365,7 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& pro
   }
   const std::streamoff size = file.tellg();
   if (size < 0 || static_cast<uint64_t>(size) > kMaxFileBytes) {
-    problem = "file size " + std::to_string(size) + " is not supported";
+    problem = "size " + std::to_string(size) + " is not supported";
     return false;
   }
   bytes.resize(static_cast<size_t>(size));
@@ -347,6 +385,16 @@ std::string TrimTrailingNewlines(std::string text) {
 }  // namespace
 
 bool LoadMeshGltf(const std::string& path, MeshData& mesh, std::string& error) {
+  std::string bytes, problem;
+  if (!ReadWholeFile(path, bytes, problem)) {
+    mesh.Clear();
+    error = path + ": " + problem;
+    return false;
+  }
+  return LoadMeshGltfFromMemory(bytes, path, mesh, error);
+}
+
+bool LoadMeshGltfFromMemory(std::string_view bytes, const std::string& path, MeshData& mesh, std::string& error) {
   mesh.Clear();
   error.clear();
   auto fail = [&](const std::string& problem) {
@@ -354,9 +402,8 @@ bool LoadMeshGltf(const std::string& path, MeshData& mesh, std::string& error) {
     error = path + ": " + TrimTrailingNewlines(problem);
     return false;
   };
-
-  std::string bytes, problem;
-  if (!ReadWholeFile(path, bytes, problem)) return fail(problem);
+  if (bytes.size() > kMaxFileBytes) return fail("size " + std::to_string(bytes.size()) + " is not supported");
+  std::string problem;
 
   tinygltf::TinyGLTF loader;
   loader.SetImageLoader(&SkipImage, nullptr);
@@ -384,11 +431,14 @@ bool LoadMeshGltf(const std::string& path, MeshData& mesh, std::string& error) {
   if (source.primitives.empty()) return fail("mesh 0 has no primitives");
 
   bool hasColors = false;
+  std::vector<VertexGroup> groups;
   for (size_t p = 0; p < source.primitives.size(); ++p) {
-    if (!AppendPrimitive(model, source.primitives[p], mesh, hasColors, problem)) {
+    if (!AppendPrimitive(model, source.primitives[p], mesh, groups, hasColors, problem)) {
       return fail("mesh 0 primitive " + std::to_string(p) + ": " + problem);
     }
   }
+  if (mesh.positions.empty()) return fail("mesh 0 has no triangle primitives");
+  ComputeMissingNormals(mesh, groups);
   if (!hasColors) mesh.colors.clear();
   mesh.RecalculateBounds();
   const std::string problems = mesh.Validate();

@@ -2,6 +2,7 @@
 // [SECTION] glTF 2.0 reading and writing of MeshData.
 
 #include <string>
+#include <string_view>
 
 #include "engine/mesh/MeshData.h"
 
@@ -11,6 +12,10 @@ namespace engine {
 /// primitive becomes one submesh, node transforms are ignored, images are not read.
 /// Returns false with error naming the file and the problem (mesh is then cleared); never throws.
 bool LoadMeshGltf(const std::string& path, MeshData& mesh, std::string& error);
+
+/// Same as LoadMeshGltf for file content already in memory (e.g. from an asset archive);
+/// `name` stands for the file in error texts.
+bool LoadMeshGltfFromMemory(std::string_view bytes, const std::string& name, MeshData& mesh, std::string& error);
 
 /// Writes mesh as a self-contained .gltf (one embedded buffer, one primitive per submesh).
 /// An empty submesh is kept as a marked primitive so material slots survive a round trip.

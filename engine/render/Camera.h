@@ -40,11 +40,14 @@ class Camera : public Component {
 
   /// Viewport in screen pixels: x, y (bottom-left), width, height.
   glm::vec4 pixelRect() const;
+  /// Viewport width and height in screen pixels (rounded).
   int pixelWidth() const;
   int pixelHeight() const;
+  /// Viewport width / height.
   float aspect() const;
   /// World to camera space (camera at the origin looking along +z; the object's scale is ignored).
   glm::mat4 worldToCameraMatrix() const;
+  /// The inverse: camera space to world.
   glm::mat4 cameraToWorldMatrix() const;
   /// Camera space to GL clip space.
   glm::mat4 projectionMatrix() const;

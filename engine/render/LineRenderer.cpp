@@ -59,7 +59,8 @@ uint32_t LineRenderer::BuildGeometry(const ViewInfo& view, DynamicGeometry& out)
     const glm::vec4 c = glm::mix(startColor.vec4(), endColor.vec4(), t);
     pts.push_back({world[i], startWidth + (endWidth - startWidth) * t, c, along[i]});
   }
-  return detail::BuildRibbon(pts, view.position, out);
+  const glm::vec3 up = transform().up();
+  return detail::BuildRibbon(pts, view.position, out, alignment == LineAlignment::TransformY ? &up : nullptr);
 }
 
 }  // namespace engine

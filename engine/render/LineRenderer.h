@@ -26,14 +26,18 @@ class LineRenderer : public Component {
   Color endColor = Color::White();
   bool useWorldSpace = true;
   bool loop = false;                  // joins the last point back to the first
+  LineAlignment alignment = LineAlignment::View;
   std::shared_ptr<Material> material;  // nullptr: the renderer's default "trail" material
 
+  /// Number of points.
   int positionCount() const { return static_cast<int>(positions.size()); }
   /// Resizes the point list (new points at the origin).
   void SetPositionCount(int count);
   /// Sets point i; an index out of range is logged and ignored.
   void SetPosition(int index, const glm::vec3& position);
+  /// Point i as stored (world or local); the origin for an index out of range.
   glm::vec3 GetPosition(int index) const;
+  /// Replaces every point.
   void SetPositions(std::vector<glm::vec3> points) { positions = std::move(points); }
   /// Appends the strip facing view; returns the index count added.
   uint32_t BuildGeometry(const ViewInfo& view, DynamicGeometry& out) const;
@@ -47,7 +51,8 @@ class LineRenderer : public Component {
       Field("positions", &LineRenderer::positions),   Field("startWidth", &LineRenderer::startWidth),
       Field("endWidth", &LineRenderer::endWidth),     Field("startColor", &LineRenderer::startColor),
       Field("endColor", &LineRenderer::endColor),     Field("useWorldSpace", &LineRenderer::useWorldSpace),
-      Field("loop", &LineRenderer::loop),             Field("material", &LineRenderer::material)};
+      Field("loop", &LineRenderer::loop),             Field("alignment", &LineRenderer::alignment),
+      Field("material", &LineRenderer::material)};
 
  private:
   glm::vec3 WorldPoint(size_t i) const;

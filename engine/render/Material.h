@@ -50,14 +50,19 @@ class Material {
   /// An independent copy (same shader, copied parameters, shared textures).
   std::shared_ptr<Material> Clone() const;
 
+  /// The built-in shader drawing it.
   const Shader& shader() const { return *shader_; }
   /// Changes the shader; parameters stay.
   void SetShader(const Shader& shader) { shader_ = &shader; }
+  /// Resource path of a loaded material, or the name given in code.
   const std::string& name() const { return name_; }
   /// Draw order bucket: the shader's unless set (2000 opaque, 3000 transparent and later).
   int renderQueue() const { return renderQueue_ >= 0 ? renderQueue_ : shader_->renderQueue(); }
+  /// Overrides the shader's draw order bucket (negative: back to the shader's).
   void SetRenderQueue(int queue) { renderQueue_ = queue; }
 
+  /// Setters by id (Shader::PropertyToID) or by name; a value of another kind replaces the old
+  /// one. Arrays longer than the shader reads are cut when drawn, shorter ones padded with defaults.
   void SetFloat(int id, float value);
   void SetFloatArray(int id, std::vector<float> values);
   void SetVector(int id, const glm::vec4& value);
@@ -89,6 +94,7 @@ class Material {
   bool HasProperty(int id) const;
   /// The value set on the material, or nullptr when it uses the shader's default.
   const MaterialValue* FindValue(int id) const;
+  /// Every value set on the material, by property id.
   const std::unordered_map<int, MaterialValue>& values() const { return values_; }
   /// Changes with every set (unique across materials); lets caches notice changes.
   uint64_t version() const { return version_; }

@@ -21,13 +21,18 @@ class Mesh : public std::enable_shared_from_this<Mesh> {
   /// A mesh owning data (bounds are recalculated when left empty on a non-empty mesh).
   static std::shared_ptr<Mesh> FromData(MeshData data, std::string name = "");
 
+  /// The triangles, read-only.
   const MeshData& data() const { return data_; }
   /// Access for editing; bumps version() so the GPU copy refreshes. Call it again (or
   /// NotifyChanged) for every later batch of edits.
   MeshData& MutableData();
+  /// Marks edits made through an earlier MutableData reference.
   void NotifyChanged() { ++version_; }
+  /// Changes with every MutableData / NotifyChanged.
   uint64_t version() const { return version_; }
+  /// The local box of the mesh (as last recalculated).
   const Bounds& bounds() const { return data_.bounds; }
+  /// Resource path of a loaded mesh, or the name given in code.
   const std::string& name() const { return name_; }
 
  private:

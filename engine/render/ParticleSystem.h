@@ -28,6 +28,7 @@ struct ParticleBurst {
   int count = 10;
 };
 
+/// World: particles stay where they were born when the object moves; Local: they move with it.
 enum class ParticleSimulationSpace { Local, World };
 
 /// A particle's state (world or local space, as the system simulates).
@@ -42,6 +43,7 @@ struct Particle {
   float angularVelocity = 0; // degrees per second
 };
 
+/// Emits, simulates and draws particles; the emission starts with Play (or playOnAwake).
 class ParticleSystem : public Component {
  public:
   float duration = 1;                    // seconds of one play
@@ -64,6 +66,7 @@ class ParticleSystem : public Component {
   int maxParticles = 500;                // times the quality level's particle budget
   std::shared_ptr<Material> material;    // nullptr: the renderer's default "particle" material
 
+  /// Defaults: white particles fading out over the last 30 % of their life.
   ParticleSystem();
 
   /// Starts (or restarts) a play: bursts and emission from time 0.
@@ -74,12 +77,15 @@ class ParticleSystem : public Component {
   void Clear();
   /// Emits count particles now (within the budget), playing or not.
   void Emit(int count);
+  /// True while a play emits (false after a non-looping play's duration or Stop).
   bool isPlaying() const { return playing_; }
   /// Playing or particles still alive.
   bool IsAlive() const { return playing_ || !particles_.empty(); }
+  /// Live particles now.
   int particleCount() const { return static_cast<int>(particles_.size()); }
   /// maxParticles scaled by the quality level (at least 1 when maxParticles > 0).
   int particleBudget() const;
+  /// The live particles (in the simulation space).
   const std::vector<Particle>& particles() const { return particles_; }
   /// Seconds into the current play.
   float playTime() const { return time_; }

@@ -35,9 +35,11 @@ class QualitySettings {
   /// (anti-aliasing, resolution scale: framebuffers are rebuilt) only with applyExpensiveChanges,
   /// else the current ones stay.
   static void SetQualityLevel(int level, bool applyExpensiveChanges = true);
+  /// The level last set (3 at start).
   static int GetQualityLevel();
   /// MSAA samples of the 3D framebuffer: 0 (off), 2, 4 or 8; other values go to the nearest.
   static void SetAntiAliasing(int samples);
+  /// The settings in force now (the renderer reads them every frame).
   static int antiAliasing();
   static float resolutionScale();
   static float particleBudget();

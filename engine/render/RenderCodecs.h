@@ -12,6 +12,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Gradient.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderFrame.h"
 #include "engine/templates/FieldCodec.h"
 
 template <>
@@ -26,6 +27,12 @@ template <>
 struct engine::EnumInfo<engine::ParticleSimulationSpace> {
   static constexpr std::pair<std::string_view, ParticleSimulationSpace> kValues[] = {
       {"Local", ParticleSimulationSpace::Local}, {"World", ParticleSimulationSpace::World}};
+};
+
+template <>
+struct engine::EnumInfo<engine::LineAlignment> {
+  static constexpr std::pair<std::string_view, LineAlignment> kValues[] = {{"View", LineAlignment::View},
+                                                                           {"TransformY", LineAlignment::TransformY}};
 };
 
 template <>

@@ -41,6 +41,12 @@ struct ViewInfo {
   glm::vec3 forward{0, 0, 1};
 };
 
+/// Which way the strip of a trail or line faces.
+enum class LineAlignment {
+  View,        // towards the camera (a strip in the air)
+  TransformY,  // along its object's +y: lies flat in the object's xz plane (a trail on the ground)
+};
+
 /// One draw: a submesh of a mesh, or a range of the frame's dynamic geometry.
 struct DrawItem {
   const Mesh* mesh = nullptr;  // nullptr: dynamic geometry

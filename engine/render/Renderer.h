@@ -27,6 +27,7 @@ class Shader;
 /// or AddSystem<Renderer>(RenderBackend::CreateNull()) for --headless.
 class Renderer : public System {
  public:
+  /// Draws with backend; a null backend is replaced by the headless one (with an error line).
   explicit Renderer(std::unique_ptr<RenderBackend> backend);
   ~Renderer() override;
 
@@ -41,6 +42,7 @@ class Renderer : public System {
   DrawList2D& overlay() { return overlay_; }
   /// Counters of the last rendered frame.
   const RenderStats& stats() const { return stats_; }
+  /// The backend in use (GL or headless).
   RenderBackend& backend() { return *backend_; }
   /// False for the headless backend.
   bool hasGpu() const { return backend_->hasGpu(); }

@@ -15,7 +15,9 @@ namespace engine {
 /// Kinds of material parameter.
 enum class ShaderPropertyKind { Float, FloatArray, Vector, VectorArray, Color, Texture };
 
+/// How a shader's output meets the framebuffer: replace, straight-alpha blend, or add.
 enum class BlendMode { Opaque, Alpha, Additive };
+/// Back: only front faces are drawn; Off: both sides.
 enum class CullMode { Back, Off };
 
 /// Draw order buckets: opaque geometry, then transparent back to front.
@@ -45,6 +47,7 @@ class Shader {
   /// Name of an id, or "" for an id never handed out.
   static const std::string& PropertyName(int id);
 
+  /// Name and pipeline state.
   const std::string& name() const { return name_; }
   BlendMode blend() const { return blend_; }
   CullMode cull() const { return cull_; }
@@ -54,11 +57,13 @@ class Shader {
   bool isGround() const { return ground_; }
   /// True for shaders the renderer uses itself; materials cannot name them.
   bool internal() const { return internal_; }
+  /// The parameters it reads, with their defaults.
   const std::vector<ShaderProperty>& properties() const { return properties_; }
   /// The property with this id, or nullptr.
   const ShaderProperty* FindProperty(int id) const;
 
   struct Desc;
+  /// Built-in shaders are made once, from the table in Shader.cpp.
   explicit Shader(const Desc& desc);
 
  private:

@@ -65,7 +65,8 @@ uint32_t TrailRenderer::BuildGeometry(const ViewInfo& view, DynamicGeometry& out
     const Color c = colorGradient.Evaluate(age);
     pts.push_back({p, widthMultiplier * widthCurve.Evaluate(age), c.vec4(), u});
   }
-  return detail::BuildRibbon(pts, view.position, out);
+  const glm::vec3 up = transform().up();
+  return detail::BuildRibbon(pts, view.position, out, alignment == LineAlignment::TransformY ? &up : nullptr);
 }
 
 }  // namespace engine

@@ -28,6 +28,7 @@ class TrailRenderer : public Component {
   Gradient colorGradient;        // over the point's lifetime 0..1
   float minVertexDistance = 0.1f;  // world units between recorded points
   bool emitting = true;          // false: no new points, the trail fades away
+  LineAlignment alignment = LineAlignment::View;
   std::shared_ptr<Material> material;  // nullptr: the renderer's default "trail" material
 
   /// Drops every point (after a teleport).
@@ -54,6 +55,7 @@ class TrailRenderer : public Component {
       Field("colorGradient", &TrailRenderer::colorGradient),
       Field("minVertexDistance", &TrailRenderer::minVertexDistance),
       Field("emitting", &TrailRenderer::emitting),
+      Field("alignment", &TrailRenderer::alignment),
       Field("material", &TrailRenderer::material)};
 
  private:

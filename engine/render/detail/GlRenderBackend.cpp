@@ -374,7 +374,6 @@ void GlRenderBackend::BeginFrame(const FrameTarget& target) {
   depthWrite_ = true;
   glStencilMask(0xFF);
   glClearColor(target.clearColor.r, target.clearColor.g, target.clearColor.b, 1.0f);
-  glClearDepthf(1.0f);
   glClearStencil(0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }

@@ -2,7 +2,8 @@
 
 namespace engine::detail {
 
-uint32_t BuildRibbon(const std::vector<RibbonPoint>& points, const glm::vec3& viewPosition, DynamicGeometry& out) {
+uint32_t BuildRibbon(const std::vector<RibbonPoint>& points, const glm::vec3& viewPosition, DynamicGeometry& out,
+                     const glm::vec3* faceNormal) {
   const size_t n = points.size();
   if (n < 2) return 0;
   const auto base = static_cast<uint32_t>(out.vertices.size());
@@ -11,7 +12,7 @@ uint32_t BuildRibbon(const std::vector<RibbonPoint>& points, const glm::vec3& vi
     const glm::vec3 prev = points[i == 0 ? 0 : i - 1].position;
     const glm::vec3 next = points[i + 1 < n ? i + 1 : n - 1].position;
     glm::vec3 tangent = next - prev;
-    const glm::vec3 toView = viewPosition - points[i].position;
+    const glm::vec3 toView = faceNormal ? *faceNormal : viewPosition - points[i].position;
     glm::vec3 side = glm::cross(tangent, toView);
     const float len = glm::length(side);
     // Points on top of each other or a strip seen end-on: keep the previous side.

@@ -17,8 +17,10 @@ struct RibbonPoint {
   float u = 0;               // texture coordinate along the strip
 };
 
-/// Appends a strip facing viewPosition; returns the number of indices added (0 for < 2 points).
+/// Appends a strip facing viewPosition, or facing along faceNormal when it is given (a trail
+/// lying flat on the ground); returns the number of indices added (0 for < 2 points).
 /// uv.y runs 0..1 across the strip.
-uint32_t BuildRibbon(const std::vector<RibbonPoint>& points, const glm::vec3& viewPosition, DynamicGeometry& out);
+uint32_t BuildRibbon(const std::vector<RibbonPoint>& points, const glm::vec3& viewPosition, DynamicGeometry& out,
+                     const glm::vec3* faceNormal = nullptr);
 
 }  // namespace engine::detail

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
@@ -21,10 +23,24 @@
 
 namespace rendertest {
 
+/// Keeps SDL video and the GL driver loaded for the whole test process. Unloading Mesa's driver
+/// leaves a few of its allocations unreachable from an unmapped module, which LeakSanitizer would
+/// report (and could not name for a suppression); loaded, they stay reachable.
+inline void HoldVideoForProcess() {
+  static const bool held = [] {
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    SDL_GL_LoadLibrary(nullptr);
+    return true;
+  }();
+  (void)held;
+}
+
 /// Opens an offscreen window (SDL's offscreen driver, no display needed); nullptr with error
 /// when no GL context can be made here.
 inline std::unique_ptr<engine::Window> MakeWindow(int width, int height, std::string& error,
                                                   engine::GlApi api = engine::GlApi::Auto) {
+  HoldVideoForProcess();
   engine::WindowOptions o;
   o.width = width;
   o.height = height;

@@ -107,4 +107,21 @@ TEST_F(Trails, WidthFollowsTheCurveOverLifetime) {
   EXPECT_LT(tail, 0.1f);
 }
 
+// A trail on the ground lies flat whatever the camera does; a view-facing one turns to the camera.
+TEST_F(Trails, AlignmentChoosesWhichWayTheRibbonFaces) {
+  for (int i = 0; i < 10; ++i) Step(0.2f);  // along +z
+  DynamicGeometry geo;
+  ViewInfo view;
+  view.position = {3, 0.5f, 1};  // low, off to the side
+  trail->alignment = LineAlignment::TransformY;
+  trail->BuildGeometry(view, geo);
+  for (const RenderVertex& v : geo.vertices) EXPECT_NEAR(v.position.y, 0.0f, 1e-5f) << "flat on the ground";
+  geo.Clear();
+  trail->alignment = LineAlignment::View;
+  trail->BuildGeometry(view, geo);
+  const glm::vec3 across = geo.vertices[1].position - geo.vertices[0].position;
+  EXPECT_GT(std::abs(across.y), 0.1f) << "tilted up towards the low camera";
+  EXPECT_NEAR(glm::dot(across, glm::vec3(0, 0, 1)), 0.0f, 1e-4f) << "still across the direction of travel";
+}
+
 }  // namespace
