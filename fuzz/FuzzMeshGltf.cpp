@@ -1,5 +1,5 @@
-// Fuzz target: glTF meshes (.gltf JSON with data URIs, or .glb), read from a file holding the
-// input. A mesh that loads must also save and load again with the same triangles: the content
+// Fuzz target: glTF meshes (.gltf JSON with data URIs, or .glb), read from memory as asset
+// archives do (LoadMeshGltf reads the file and takes the same path). A mesh that loads must also save and load again with the same triangles: the content
 // tools write meshes with the same code that reads them at start-up.
 
 #include <cstddef>
@@ -25,10 +25,9 @@ namespace {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzEnv::Init("mesh_gltf");
-  const std::string input = FuzzEnv::WriteFile("input.gltf", FuzzEnv::Text(data, size)).string();
   engine::MeshData mesh;
   std::string error;
-  if (!engine::LoadMeshGltf(input, mesh, error)) {
+  if (!engine::LoadMeshGltfFromMemory(FuzzEnv::Text(data, size), "input", mesh, error)) {
     FuzzEnv::Note(error);
     return 0;
   }

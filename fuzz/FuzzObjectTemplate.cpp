@@ -1,9 +1,12 @@
 // Fuzz target: object templates and scene files. The input is parsed as template text, then
-// instantiated (or loaded as a scene) into a fresh engine, run for a few frames and destroyed.
-// The registered components cover every field kind the field codecs read.
+// instantiated (or loaded as a scene) into a fresh engine with the headless platform's services,
+// run for a few frames and destroyed. Registered: every engine component the runner registers,
+// and test components with a field of every kind the field codecs read.
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -16,10 +19,18 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
+#include "engine/physics/RegisterPhysics.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Material.h"
+#include "engine/render/RegisterRender.h"
+#include "engine/render/RenderCodecs.h"
 #include "engine/render/Texture.h"
 #include "engine/resources/Resources.h"
 #include "engine/templates/ObjectTemplate.h"
 #include "engine/templates/Register.h"
+#include "engine/ui/AnimationClipFieldCodec.h"
+#include "engine/ui/RegisterUi.h"
+#include "engine/ui/SpriteFieldCodec.h"
 #include "fuzz/FuzzEnv.h"
 
 using namespace engine;
@@ -73,8 +84,15 @@ struct FuzzEveryField : Component {
   std::shared_ptr<ObjectTemplate> prefab;
   std::shared_ptr<AudioClip> clip;
   std::shared_ptr<Texture> texture;
+  std::shared_ptr<Material> material;
+  SpritePtr sprite;
+  Gradient gradient;
+  AnimationCurve curve;
+  ParticleBurst burst;
+  std::vector<AnimationClip> clips;
   CallList onClick;
   bool spawn = false;  // instantiate prefab under this object on the first Update
+  float sampled = 0;   // what Update read from the curve and gradient
 
   void OnCreate() override {
     if (SceneObject* o = other.get()) label += o->name;
@@ -84,6 +102,8 @@ struct FuzzEveryField : Component {
     }
   }
   void Update() override {
+    // Sampled as effects do: over the whole range and outside it.
+    for (float t = -0.5f; t <= 1.5f; t += 0.25f) sampled += curve.Evaluate(t) + gradient.Evaluate(t).a;
     onClick.Invoke();
     if (spawn && prefab) {
       spawn = false;
@@ -114,6 +134,9 @@ struct FuzzEveryField : Component {
       Field("many", &FuzzEveryField::many), Field("targets", &FuzzEveryField::targets),
       Field("text", &FuzzEveryField::text), Field("prefab", &FuzzEveryField::prefab),
       Field("clip", &FuzzEveryField::clip), Field("texture", &FuzzEveryField::texture),
+      Field("material", &FuzzEveryField::material), Field("sprite", &FuzzEveryField::sprite),
+      Field("gradient", &FuzzEveryField::gradient), Field("curve", &FuzzEveryField::curve),
+      Field("burst", &FuzzEveryField::burst), Field("clips", &FuzzEveryField::clips),
       Field("onClick", &FuzzEveryField::onClick), Field("spawn", &FuzzEveryField::spawn)};
   static constexpr auto Methods =
       std::tuple{Method("Poke", &FuzzEveryField::Poke), Method("DestroySelf", &FuzzEveryField::DestroySelf),
@@ -133,6 +156,15 @@ class InputSceneSource : public TemplateSceneSource {
  private:
   std::shared_ptr<const ObjectTemplate> input_;
 };
+
+// One triangle with positions and uvs.
+constexpr const char* kTriangleGltf =
+    R"({"asset": {"version": "2.0"}, "buffers": [{"byteLength": 60, "uri": "data:application/octet-stream;base64,)"
+    R"(AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAAAAAAAAAAAAAAAIA/AAAAAAAAAAAAAIA/"}],)"
+    R"( "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 36}, {"buffer": 0, "byteOffset": 36, "byteLength": 24}],)"
+    R"( "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3", "min": [0, 0, 0], "max": [1, 1, 0]},)"
+    R"( {"bufferView": 1, "componentType": 5126, "count": 3, "type": "VEC2"}],)"
+    R"( "meshes": [{"primitives": [{"attributes": {"POSITION": 0, "TEXCOORD_0": 1}}]}]})";
 
 // A 16-bit mono WAV of a few samples.
 std::string TinyWav() {
@@ -160,13 +192,22 @@ void SetUpOnce() {
   FuzzEnv::WriteFile("Data/hello.txt", "hello");
   FuzzEnv::WriteFile("Sounds/Beep.wav", TinyWav());
   FuzzEnv::WriteFile("Sounds/Bad.wav", "RIFF....WAVEjunk");
-  FuzzEnv::WritePng("Textures/UI.png", 8, 4);
+  FuzzEnv::WritePng("Textures/UI.png", 64, 32);
   FuzzEnv::WriteFile("Textures/Bad.png", "\x89PNG\r\n\x1a\nnot really");
+  FuzzEnv::WriteFile("Textures/UI.atlas", R"({"frames": {"white": {"x": 0, "y": 0, "w": 8, "h": 8, "border": [2, 2, 2, 2]},
+                                                        "icon": {"x": 8, "y": 0, "w": 24, "h": 24}}})");
+  FuzzEnv::WriteFile("Materials/Lit.mat", R"({"shader": "lit", "params": {"_Color": [1, 0.8, 0.5, 1]}})");
+  FuzzEnv::WriteFile("Materials/Ground.mat", R"({"shader": "ground", "params": {"_HoleCount": 1}})");
+  FuzzEnv::WriteFile("Meshes/Tri.gltf", kTriangleGltf);
   Resources::SetRoot(dir);
-  RegisterComponent<FuzzTarget>("FuzzTarget");
-  RegisterComponent<FuzzEveryField>("FuzzEveryField");
+  // The runner's registrations, then the test components.
+  RegisterRenderComponents();
+  RegisterUiComponents();
+  RegisterPhysicsComponents();
   RegisterAudioComponents();
   pomelix_app::RegisterDemoComponents();
+  RegisterComponent<FuzzTarget>("FuzzTarget");
+  RegisterComponent<FuzzEveryField>("FuzzEveryField");
 }
 
 }  // namespace
@@ -182,6 +223,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   Engine& engine = Engine::Create();
+  PlatformOptions headless;
+  headless.headless = true;
+  if (!Platform::Start(headless, error)) {
+    std::fprintf(stderr, "fuzz harness: headless platform: %s\n", error.c_str());
+    std::abort();
+  }
   if (t->isScene()) {
     engine.scenes().SetSource(std::make_unique<InputSceneSource>(t));
     engine.scenes().LoadScene("FuzzInput");

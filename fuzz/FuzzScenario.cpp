@@ -23,8 +23,9 @@ namespace {
 constexpr int kFrames = 30;                     // half a second of script time
 constexpr int64_t kStartMs = 1'798'000'000'000;  // a fixed wall clock, so runs repeat
 
-// The same checks and effects as the runner's handlers (app/Main.cpp); the dump line is built
-// and dropped instead of printed.
+// The same checks and effects as the runner's handlers (app/Main.cpp, which keeps them to
+// itself); the dump line is built and dropped instead of printed, and a screenshot is skipped
+// as in a headless run.
 void InstallRunnerCommands(ScenarioDriver& driver) {
   driver.SetHandler("dump", [](const json&, std::string&) {
     json state;
@@ -56,6 +57,13 @@ void InstallRunnerCommands(ScenarioDriver& driver) {
     engine::Engine::Get().SendAppPause(false);
     engine::Engine::Get().SendAppFocus(true);
     return true;
+  });
+  driver.SetHandler("screenshot", [](const json& j, std::string& error) {
+    if (!j["screenshot"].is_string() || j["screenshot"].get<std::string>().empty()) {
+      error = "screenshot expects a file name";
+      return false;
+    }
+    return true;  // headless: the runner skips the shot with a warning
   });
   driver.SetHandler("clock", [](const json& j, std::string& error) {
     if (!j["clock"].is_number_integer()) {

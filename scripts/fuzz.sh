@@ -2,7 +2,8 @@
 # Coverage-guided fuzzing of the readers of outside and stored input (libFuzzer, clang, with
 # AddressSanitizer + UndefinedBehaviorSanitizer). See fuzz/README.md.
 #
-#   scripts/fuzz.sh [TARGET|all] [SECONDS]   long run of one or every target (default: all, 600 s each);
+#   scripts/fuzz.sh [TARGET[,TARGET...]|all] [SECONDS]
+#                                            long run of some or every target (default: all, 600 s each);
 #                                            new inputs collect in build/fuzz/corpus/TARGET
 #   scripts/fuzz.sh --smoke [SECONDS]        every target briefly (default 20 s) on the committed corpus
 #                                            only; what scripts/test.sh runs
@@ -26,7 +27,7 @@ case "${1:-}" in
   --smoke) mode=smoke; shift ;;
   --merge) mode=merge; shift ;;
   --list) mode=list; shift ;;
-  -h|--help) sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+  -h|--help) sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
 esac
 
 cores=$(nproc)
@@ -154,11 +155,13 @@ case $mode in
     if [ "$target" = all ]; then
       targets=("${all_targets[@]}")
     else
-      if ! printf '%s\n' "${all_targets[@]}" | grep -qx "$target"; then
-        echo "unknown target $target; targets: ${all_targets[*]}" >&2
-        exit 2
-      fi
-      targets=("$target")
+      IFS=, read -r -a targets <<< "$target"
+      for t in "${targets[@]}"; do
+        if ! printf '%s\n' "${all_targets[@]}" | grep -qx "$t"; then
+          echo "unknown target $t; targets: ${all_targets[*]}" >&2
+          exit 2
+        fi
+      done
     fi
     echo "fuzz: ${#targets[@]} target(s), ${seconds} s each, $parallel at once"
     run_all "$seconds" "$build/corpus" "${targets[@]}"
