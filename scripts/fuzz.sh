@@ -56,6 +56,11 @@ fuzz_flags() {
   local flags=(-timeout=$kTimeoutPerInput -rss_limit_mb=$kRssLimitMb -malloc_limit_mb=$kRssLimitMb
                -print_final_stats=1 -artifact_prefix="$build/artifacts/$t/")
   if [ -f "fuzz/dict/$t.dict" ]; then flags+=(-dict="fuzz/dict/$t.dict"); fi
+  # Per-target flags (one per line, # comments), after the defaults so that they win.
+  if [ -f "fuzz/flags/$t.flags" ]; then
+    local line
+    while IFS= read -r line; do flags+=("$line"); done < <(grep -v '^\s*#' "fuzz/flags/$t.flags" | sed '/^\s*$/d')
+  fi
   # shellcheck disable=SC2206
   flags+=(${POMELIX_FUZZ_ARGS:-})
   printf '%s\n' "${flags[@]}"
@@ -121,49 +126,56 @@ run_all() {
   report "$@"
 }
 
-configure_and_build >/dev/null
-case $mode in
-  list) printf '%s\n' "${all_targets[@]}" ;;
-  smoke)
-    seconds=${1:-20}
-    # A fresh working folder: the smoke run never adds to the committed corpus.
-    work=$(mktemp -d "${TMPDIR:-/tmp}/pomelix-fuzz-smoke.XXXXXX")
-    trap 'rm -rf "$work"' EXIT
-    smoke=()
-    for t in "${all_targets[@]}"; do
-      if is_known_failing "$t"; then
-        echo "fuzz smoke: $t left out (known fault, see fuzz/README.md)"
-      else
-        smoke+=("$t")
-      fi
-    done
-    echo "fuzz smoke: ${#smoke[@]} targets, ${seconds} s each, $parallel at once"
-    run_all "$seconds" "$work" "${smoke[@]}"
-    ;;
-  merge)
-    t=${1:?usage: scripts/fuzz.sh --merge TARGET}
-    mapfile -t flags < <(fuzz_flags "$t")
-    before=$(find "fuzz/corpus/$t" -type f | wc -l)
-    LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=fuzz/lsan.supp:print_suppressions=0} \
-      "$build/fuzz/fuzz_$t" "${flags[@]}" -merge=1 "fuzz/corpus/$t" "$build/corpus/$t" >"$build/logs/$t.merge.log" 2>&1
-    after=$(find "fuzz/corpus/$t" -type f | wc -l)
-    echo "$t: $before -> $after inputs, $(du -sh "fuzz/corpus/$t" | cut -f1) (log $build/logs/$t.merge.log)"
-    ;;
-  run)
-    target=${1:-all}
-    seconds=${2:-600}
-    if [ "$target" = all ]; then
-      targets=("${all_targets[@]}")
-    else
-      IFS=, read -r -a targets <<< "$target"
-      for t in "${targets[@]}"; do
-        if ! printf '%s\n' "${all_targets[@]}" | grep -qx "$t"; then
-          echo "unknown target $t; targets: ${all_targets[*]}" >&2
-          exit 2
+# Everything runs from one function that bash has read in full, so editing this file during a
+# long run cannot change what the run does next.
+main() {
+  configure_and_build >/dev/null
+  case $mode in
+    list) printf '%s\n' "${all_targets[@]}" ;;
+    smoke)
+      seconds=${1:-20}
+      # A fresh working folder: the smoke run never adds to the committed corpus.
+      work=$(mktemp -d "${TMPDIR:-/tmp}/pomelix-fuzz-smoke.XXXXXX")
+      trap 'rm -rf "$work"' EXIT
+      smoke=()
+      for t in "${all_targets[@]}"; do
+        if is_known_failing "$t"; then
+          echo "fuzz smoke: $t left out (known fault, see fuzz/README.md)"
+        else
+          smoke+=("$t")
         fi
       done
-    fi
-    echo "fuzz: ${#targets[@]} target(s), ${seconds} s each, $parallel at once"
-    run_all "$seconds" "$build/corpus" "${targets[@]}"
-    ;;
-esac
+      echo "fuzz smoke: ${#smoke[@]} targets, ${seconds} s each, $parallel at once"
+      run_all "$seconds" "$work" "${smoke[@]}"
+      ;;
+    merge)
+      t=${1:?usage: scripts/fuzz.sh --merge TARGET}
+      mapfile -t flags < <(fuzz_flags "$t")
+      before=$(find "fuzz/corpus/$t" -type f | wc -l)
+      LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=fuzz/lsan.supp:print_suppressions=0} \
+        "$build/fuzz/fuzz_$t" "${flags[@]}" -merge=1 "fuzz/corpus/$t" "$build/corpus/$t" >"$build/logs/$t.merge.log" 2>&1
+      after=$(find "fuzz/corpus/$t" -type f | wc -l)
+      echo "$t: $before -> $after inputs, $(du -sh "fuzz/corpus/$t" | cut -f1) (log $build/logs/$t.merge.log)"
+      ;;
+    run)
+      target=${1:-all}
+      seconds=${2:-600}
+      if [ "$target" = all ]; then
+        targets=("${all_targets[@]}")
+      else
+        IFS=, read -r -a targets <<< "$target"
+        for t in "${targets[@]}"; do
+          if ! printf '%s\n' "${all_targets[@]}" | grep -qx "$t"; then
+            echo "unknown target $t; targets: ${all_targets[*]}" >&2
+            exit 2
+          fi
+        done
+      fi
+      echo "fuzz: ${#targets[@]} target(s), ${seconds} s each, $parallel at once"
+      run_all "$seconds" "$build/corpus" "${targets[@]}"
+      ;;
+  esac
+}
+
+main "$@"
+exit
