@@ -14,6 +14,7 @@
 
 #include "app/AppOptions.h"
 #include "app/DemoComponents.h"
+#include "app/GameSetup.h"
 #include "app/ScenarioDriver.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
@@ -38,7 +39,7 @@ using namespace pomelix_app;
 
 namespace {
 
-constexpr const char* kDefaultScene = "Demo";
+constexpr const char* kDefaultScene = GameSetup::kFirstScene;
 
 fs::path DefaultDataDir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "pomelix";
@@ -174,6 +175,11 @@ int main(int argc, char** argv) {
   engine::Random::Seed(opt.seed ? *opt.seed : static_cast<uint64_t>(engine::Clock::NowMs()) ^ uint64_t(getpid()));
   if (opt.clockMs) engine::Clock::StartSimulated(*opt.clockMs);
   RegisterEverything();
+  GameSetup::Install(opt, dataDir);
+  if (!GameSetup::LoadTerms()) {
+    engine::Engine::Shutdown();
+    return 1;
+  }
 
   // The script driver comes first so that its touches are seen in the same frame.
   ScenarioDriver* driver = nullptr;
@@ -186,6 +192,7 @@ int main(int argc, char** argv) {
     }
     driver = &eng.AddSystem<ScenarioDriver>();
     InstallScriptCommands(*driver);
+    GameSetup::InstallScriptCommands(*driver);
     if (!driver->Load(text, error)) {
       engine::Log::Error("script " + opt.scriptFile + ": " + error);
       engine::Engine::Shutdown();
@@ -204,6 +211,7 @@ int main(int argc, char** argv) {
     engine::Engine::Shutdown();
     return 1;
   }
+  GameSetup::InstallOverlays(opt);
 
   eng.scenes().LoadScene(opt.startScene.empty() ? kDefaultScene : opt.startScene);
   using Clock = std::chrono::steady_clock;
@@ -225,6 +233,7 @@ int main(int argc, char** argv) {
   eng.SendAppQuit();
   engine::Engine::Shutdown();
   engine::Platform::Stop();
+  GameSetup::Shutdown();
   engine::Prefs::Close();
   engine::Log::Info("pomelix stopped");
   return code;

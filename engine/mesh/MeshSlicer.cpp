@@ -19,10 +19,12 @@
 //    crossed edge (shared through an edge map). Edges of the front piece lying in the plane are
 //    recorded between "nodes", on-plane points welded by exact position, which links cut
 //    loops across uv seams.
-// 3. Opposite recorded edges cancel (a ridge touching the plane); the rest are walked into
-//    closed loops: counter-clockwise ones bound the cross-section, clockwise ones are holes.
-// 4. Each outer loop and its holes are ear-clipped once; the back cap uses the triangles as
-//    they are (+normal), the front cap reversed (-normal).
+// 3. Nodes closer than noise merge (repeated cuts through slivers of older caps).
+// 4. Opposite recorded edges cancel (a ridge touching the plane); the rest are walked into
+//    closed loops that visit each node once: counter-clockwise ones bound the cross-section,
+//    clockwise ones are holes.
+// 5. Each outer loop, with touching holes spliced in and the others bridged, is ear-clipped
+//    once; the back cap uses the triangles as they are (+normal), the front cap reversed.
 
 namespace engine {
 namespace {
@@ -97,6 +99,7 @@ class Cutter {
     if (node == kNoIndex) node = NodeAt(in_.positions[v]);
     return node;
   }
+  void MergeCloseNodes();
   detail::CutVertex Cut(uint32_t v, uint32_t w);
   void AddChain(uint32_t from, uint32_t to) {
     if (from != to) ws_.chain.push_back({from, to});
@@ -150,6 +153,7 @@ bool Cutter::Run(const SlicePlane& plane, const SliceCap& cap) {
 
   if (!Classify()) return false;
   if (!SplitTriangles()) return false;
+  MergeCloseNodes();
   BuildLoops();
   TriangulateLoops();
   EmitCap(cap);
@@ -190,6 +194,7 @@ bool Cutter::Classify() {
   if (hi <= epsilon_ || lo >= -epsilon_) return false;
 
   const float eps = epsilon_;
+  ws_.planeVertices.clear();
   ws_.frontSource.resize(count);
   ws_.backSource.resize(count);
   uint32_t frontCount = 0, backCount = 0;
@@ -209,6 +214,7 @@ bool Cutter::Classify() {
     } else {
       ws_.side[i] = 0;
       ws_.distance[i] = 0.0f;
+      ws_.planeVertices.push_back(v);
       ws_.frontIndex[i] = kNoIndex;
       ws_.backIndex[i] = kNoIndex;
       ws_.vertexNode[i] = kNoIndex;
@@ -468,6 +474,63 @@ bool Cutter::SplitTriangles() {
   return frontCount > 0 && backCount > 0;
 }
 
+// Cutting through slivers of earlier caps can leave cut points a float rounding apart; kept
+// apart they form folds no weld by position can close. Ends of a cut segment shorter than a
+// tenth of the plane tolerance become one node, and every vertex on it takes its position.
+void Cutter::MergeCloseNodes() {
+  const float limit = 0.1f * epsilon_;
+  const float limitSquared = limit * limit;
+  std::vector<uint32_t>& parent = ws_.nodeParent;
+  bool merged = false;
+  for (const detail::ChainEdge& e : ws_.chain) {
+    const glm::vec3 d = ws_.nodePosition[e.to] - ws_.nodePosition[e.from];
+    if (glm::dot(d, d) > limitSquared) continue;
+    if (!merged) {
+      parent.resize(ws_.nodePosition.size());
+      for (uint32_t i = 0; i < parent.size(); ++i) parent[i] = i;
+      merged = true;
+    }
+    auto find = [&](uint32_t x) {
+      while (parent[x] != x) x = parent[x] = parent[parent[x]];
+      return x;
+    };
+    const uint32_t a = find(e.from), b = find(e.to);
+    if (a != b) parent[std::max(a, b)] = std::min(a, b);
+  }
+  if (!merged) return;
+
+  for (uint32_t i = 0; i < parent.size(); ++i) {
+    parent[i] = parent[parent[i]];  // roots have the smallest index, so one pass flattens
+    if (parent[i] != i) {
+      ws_.nodePosition[i] = ws_.nodePosition[parent[i]];
+      ws_.nodePlanar[i] = ws_.nodePlanar[parent[i]];
+    }
+  }
+  for (detail::CutVertex& cut : ws_.cuts) {
+    const uint32_t root = parent[cut.node];
+    if (root == cut.node) continue;
+    front_.positions[cut.front] = ws_.nodePosition[root];
+    back_.positions[cut.back] = ws_.nodePosition[root];
+    cut.node = root;
+  }
+  // Every on-plane vertex at a merged position moves, including seam copies that never
+  // became a node themselves.
+  for (uint32_t v : ws_.planeVertices) {
+    const uint32_t node = ws_.nodeByPoint.Find(detail::PointKey::Of(in_.positions[v]), kNoIndex);
+    if (node == kNoIndex || parent[node] == node) continue;
+    const uint32_t root = parent[node];
+    if (ws_.frontIndex[v] != kNoIndex) front_.positions[ws_.frontIndex[v]] = ws_.nodePosition[root];
+    if (ws_.backIndex[v] != kNoIndex) back_.positions[ws_.backIndex[v]] = ws_.nodePosition[root];
+    if (ws_.vertexNode[v] != kNoIndex) ws_.vertexNode[v] = root;
+  }
+  size_t kept = 0;
+  for (const detail::ChainEdge& e : ws_.chain) {
+    const detail::ChainEdge mapped{parent[e.from], parent[e.to]};
+    if (mapped.from != mapped.to) ws_.chain[kept++] = mapped;
+  }
+  ws_.chain.resize(kept);
+}
+
 // Of the unused edges leaving node, the sharpest left turn, which keeps loops that touch at a
 // point apart.
 uint32_t Cutter::NextEdge(uint32_t node, uint32_t cameFrom) const {
@@ -525,41 +588,49 @@ void Cutter::BuildLoops() {
     }
   }
 
+  // Walk unused edges; whenever the walk comes back to a node already on its path, the part
+  // since then is a closed loop and is peeled off, so every loop visits a node once.
+  std::vector<uint32_t>& path = ws_.walkPath;
+  ws_.nodeSlot.assign(nodeCount, kNoIndex);
   for (uint32_t first = 0; first < edgeCount; ++first) {
     if (ws_.edgeDone[first]) continue;
-    const uint32_t start = ws_.chain[first].from;
-    const size_t begin = ws_.loopPoints.size();
+    path.clear();
+    path.push_back(ws_.chain[first].from);
+    ws_.nodeSlot[path[0]] = 0;
     uint32_t e = first;
-    bool closed = false;
-    while (true) {
+    while (e != kNoIndex) {
       ws_.edgeDone[e] = 1;
-      ws_.loopPoints.push_back(ws_.chain[e].from);
       const uint32_t to = ws_.chain[e].to;
-      if (to == start) {
-        closed = true;
-        break;
+      const uint32_t slot = ws_.nodeSlot[to];
+      if (slot == kNoIndex) {
+        ws_.nodeSlot[to] = static_cast<uint32_t>(path.size());
+        path.push_back(to);
+      } else {
+        if (path.size() - slot >= 3) {
+          ws_.loopStarts.push_back(static_cast<uint32_t>(ws_.loopPoints.size()));
+          ws_.loopPoints.insert(ws_.loopPoints.end(), path.begin() + slot, path.end());
+        }
+        for (size_t i = slot + 1; i < path.size(); ++i) ws_.nodeSlot[path[i]] = kNoIndex;
+        path.resize(slot + 1);
       }
       e = NextEdge(to, ws_.chain[e].from);
-      if (e == kNoIndex) break;
     }
-    if (closed && ws_.loopPoints.size() - begin >= 3) {
-      ws_.loopStarts.push_back(static_cast<uint32_t>(begin));
-    } else {
-      ws_.loopPoints.resize(begin);
-      ++ws_.stats.openChains;
-    }
+    if (path.size() > 1) ++ws_.stats.openChains;
+    for (uint32_t node : path) ws_.nodeSlot[node] = kNoIndex;
   }
   ws_.loopStarts.push_back(static_cast<uint32_t>(ws_.loopPoints.size()));
 }
 
 void Cutter::TriangulateLoops() {
+  using detail::LoopKind;
   ws_.capTriangles.clear();
   const size_t loopCount = ws_.loopStarts.size() - 1;
   if (loopCount == 0) return;
   const std::vector<glm::dvec2>& planar = ws_.nodePlanar;
   ws_.loopArea.resize(loopCount);
+  ws_.loopKind.resize(loopCount);
   ws_.holeOwner.assign(loopCount, kNoIndex);
-  uint32_t outerCount = 0, lastOuter = kNoIndex;
+  uint32_t outerCount = 0, holeCount = 0;
   for (size_t l = 0; l < loopCount; ++l) {
     const uint32_t* loop = ws_.loopPoints.data() + ws_.loopStarts[l];
     const size_t count = ws_.loopStarts[l + 1] - ws_.loopStarts[l];
@@ -567,46 +638,104 @@ void Cutter::TriangulateLoops() {
     double twiceArea = 0.0;
     for (size_t i = 1; i + 1 < count; ++i) twiceArea += Cross2(planar[loop[i]] - base, planar[loop[i + 1]] - base);
     ws_.loopArea[l] = 0.5 * twiceArea;
-    if (twiceArea >= 0.0) {
+    const LoopKind kind = twiceArea >= 0.0 ? LoopKind::Outer : LoopKind::Hole;
+    ws_.loopKind[l] = static_cast<uint8_t>(kind);
+    if (kind == LoopKind::Outer) {
       ++outerCount;
-      lastOuter = static_cast<uint32_t>(l);
+    } else if (kind == LoopKind::Hole) {
+      ++holeCount;
     }
   }
   ws_.stats.capLoops = static_cast<int>(outerCount);
-  ws_.stats.capHoles = static_cast<int>(loopCount - outerCount);
+  ws_.stats.capHoles = static_cast<int>(holeCount);
 
   // A hole belongs to the smallest outer loop around it.
   for (size_t l = 0; l < loopCount; ++l) {
-    if (ws_.loopArea[l] >= 0.0) continue;
-    if (outerCount == 1) {
-      ws_.holeOwner[l] = lastOuter;
-      continue;
-    }
-    const glm::dvec2 probe = planar[ws_.loopPoints[ws_.loopStarts[l]]];
+    if (ws_.loopKind[l] != static_cast<uint8_t>(LoopKind::Hole)) continue;
+    // Mid-edge rather than a corner, which may be shared with the outer loop it touches.
+    const glm::dvec2 probe =
+        0.5 * (planar[ws_.loopPoints[ws_.loopStarts[l]]] + planar[ws_.loopPoints[ws_.loopStarts[l] + 1]]);
     double bestArea = std::numeric_limits<double>::infinity();
     for (size_t o = 0; o < loopCount; ++o) {
-      if (ws_.loopArea[o] < 0.0 || ws_.loopArea[o] >= bestArea) continue;
+      if (ws_.loopKind[o] != static_cast<uint8_t>(LoopKind::Outer) || ws_.loopArea[o] >= bestArea) continue;
       const uint32_t* loop = ws_.loopPoints.data() + ws_.loopStarts[o];
       if (LoopContains(planar, loop, ws_.loopStarts[o + 1] - ws_.loopStarts[o], probe)) {
         bestArea = ws_.loopArea[o];
         ws_.holeOwner[l] = static_cast<uint32_t>(o);
       }
     }
-    if (ws_.holeOwner[l] == kNoIndex) ++ws_.stats.droppedHoles;
+    if (ws_.holeOwner[l] == kNoIndex) {
+      // Inside nothing: a sliver whose orientation is noise, capped on its own.
+      ++ws_.stats.droppedHoles;
+      ws_.loopKind[l] = static_cast<uint8_t>(LoopKind::Outer);
+    }
   }
 
+  // Each outer loop with its holes (and each stray hole alone). Rings touching at a node
+  // (a hole touching its outer loop or another hole) are spliced together there, the ring
+  // then passing that node twice; the holes left apart are bridged by the triangulator.
+  std::vector<std::vector<uint32_t>>& rings = ws_.rings;
+  std::vector<uint32_t>& owner = ws_.nodeSlot;  // ring holding the node; all kNoIndex after BuildLoops
+  auto splice = [&](uint32_t into, const uint32_t* other, uint32_t count, uint32_t sharedInOther) {
+    std::vector<uint32_t>& target = rings[into];
+    const uint32_t node = other[sharedInOther];
+    const size_t at = static_cast<size_t>(std::find(target.begin(), target.end(), node) - target.begin()) + 1;
+    std::vector<uint32_t>& inserted = ws_.walkPath;
+    inserted.clear();
+    for (uint32_t k = 1; k <= count; ++k) inserted.push_back(other[(sharedInOther + k) % count]);
+    target.insert(target.begin() + static_cast<std::ptrdiff_t>(at), inserted.begin(), inserted.end());
+    for (uint32_t n : inserted) owner[n] = into;
+  };
   for (size_t o = 0; o < loopCount; ++o) {
-    if (ws_.loopArea[o] < 0.0) continue;
-    ws_.ringPoints.clear();
-    ws_.ringStarts.clear();
-    ws_.ringStarts.push_back(0);
-    ws_.ringPoints.insert(ws_.ringPoints.end(), ws_.loopPoints.begin() + ws_.loopStarts[o],
-                          ws_.loopPoints.begin() + ws_.loopStarts[o + 1]);
+    if (ws_.loopKind[o] == static_cast<uint8_t>(LoopKind::Hole)) continue;
+    size_t ringCount = 1;
+    if (rings.empty()) rings.emplace_back();
+    rings[0].assign(ws_.loopPoints.begin() + ws_.loopStarts[o], ws_.loopPoints.begin() + ws_.loopStarts[o + 1]);
+    for (uint32_t n : rings[0]) owner[n] = 0;
     for (size_t h = 0; h < loopCount; ++h) {
       if (ws_.holeOwner[h] != o) continue;
+      const uint32_t* hole = ws_.loopPoints.data() + ws_.loopStarts[h];
+      const uint32_t count = ws_.loopStarts[h + 1] - ws_.loopStarts[h];
+      // Rings this hole touches, with one shared corner each, before anything is spliced.
+      uint32_t touched[4], corner[4], touchCount = 0;
+      for (uint32_t k = 0; k < count; ++k) {
+        const uint32_t r = owner[hole[k]];
+        if (r == kNoIndex || std::find(touched, touched + touchCount, r) != touched + touchCount) continue;
+        if (touchCount == 4) break;
+        touched[touchCount] = r;
+        corner[touchCount++] = k;
+      }
+      uint32_t into = kNoIndex;
+      if (touchCount > 0) {
+        // Into the lowest ring (the outer one when touched), then the other touched rings join
+        // in at their shared corners.
+        const uint32_t first = static_cast<uint32_t>(std::min_element(touched, touched + touchCount) - touched);
+        into = touched[first];
+        splice(into, hole, count, corner[first]);
+        for (uint32_t t = 0; t < touchCount; ++t) {
+          if (t == first) continue;
+          std::vector<uint32_t>& gone = rings[touched[t]];
+          const uint32_t at =
+              static_cast<uint32_t>(std::find(gone.begin(), gone.end(), hole[corner[t]]) - gone.begin());
+          ws_.splicedRing.assign(gone.begin(), gone.end());
+          gone.clear();
+          splice(into, ws_.splicedRing.data(), static_cast<uint32_t>(ws_.splicedRing.size()), at);
+        }
+      }
+      if (into == kNoIndex) {
+        if (rings.size() <= ringCount) rings.emplace_back();
+        rings[ringCount].assign(hole, hole + count);
+        for (uint32_t k = 0; k < count; ++k) owner[hole[k]] = static_cast<uint32_t>(ringCount);
+        ++ringCount;
+      }
+    }
+    ws_.ringPoints.clear();
+    ws_.ringStarts.clear();
+    for (size_t r = 0; r < ringCount; ++r) {
+      for (uint32_t n : rings[r]) owner[n] = kNoIndex;
+      if (rings[r].empty()) continue;
       ws_.ringStarts.push_back(static_cast<uint32_t>(ws_.ringPoints.size()));
-      ws_.ringPoints.insert(ws_.ringPoints.end(), ws_.loopPoints.begin() + ws_.loopStarts[h],
-                            ws_.loopPoints.begin() + ws_.loopStarts[h + 1]);
+      ws_.ringPoints.insert(ws_.ringPoints.end(), rings[r].begin(), rings[r].end());
     }
     ws_.stats.droppedHoles += ws_.triangulator.Triangulate(planar, ws_.ringPoints, ws_.ringStarts, ws_.capTriangles);
   }
@@ -667,9 +796,12 @@ bool SliceMesh(const MeshData& in, const SlicePlane& plane, const SliceCap& cap,
   }
   Cutter cutter(in, scratch->Workspace(), front, back);
   if (cutter.Run(plane, cap)) {
-    if (scratch->LastStats().openChains > 0 || scratch->LastStats().droppedHoles > 0) {
-      Log::Warn("SliceMesh: " + std::to_string(scratch->LastStats().openChains) + " open cut chains and " +
-                std::to_string(scratch->LastStats().droppedHoles) + " unjoined holes left uncapped (mesh not closed?)");
+    const SliceStats& stats = scratch->LastStats();
+    if (stats.openChains > 0) {
+      Log::Warn("SliceMesh: " + std::to_string(stats.openChains) + " open cut chains left uncapped (mesh not closed?)");
+    }
+    if (stats.droppedHoles > 0) {
+      Log::Warn("SliceMesh: " + std::to_string(stats.droppedHoles) + " cut holes outside every outline capped on their own");
     }
     return true;
   }

@@ -28,7 +28,7 @@ struct SliceStats {
   int capLoops = 0;      // closed outer boundaries of the cross-section
   int capHoles = 0;      // closed boundaries of holes inside them
   int openChains = 0;    // cut chains that did not close (input not closed); left uncapped
-  int droppedHoles = 0;  // holes that could not be joined to an outer boundary; left uncapped
+  int droppedHoles = 0;  // holes inside no outer boundary (noise); capped on their own, facing either way
   int capTriangles = 0;  // triangles of the cap submesh of each piece
 };
 

@@ -190,6 +190,16 @@ void HttpClient::Poll() {
   }
 }
 
+void HttpClient::PollWaiting(int maxWaitMs) {
+  if (multi_ && !active_.empty() && maxWaitMs > 0) {
+    int running = 0;
+    curl_multi_perform(Multi(multi_), &running);
+    int fds = 0;
+    curl_multi_poll(Multi(multi_), nullptr, 0, maxWaitMs, &fds);
+  }
+  Poll();
+}
+
 void HttpClient::Shutdown() {
   ++generation_;
   for (auto& request : active_) curl_multi_remove_handle(Multi(multi_), request->easy);

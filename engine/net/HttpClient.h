@@ -47,6 +47,10 @@ class HttpClient {
   /// in completion order. A callback may start new requests or call Shutdown(), but must not
   /// destroy the client.
   void Poll();
+  /// Like Poll, but first waits up to maxWaitMs for network activity while requests are in
+  /// flight. Headless runs use it: their frames take no real time, so a plain Poll per frame
+  /// would let a short run end before any answer could arrive.
+  void PollWaiting(int maxWaitMs);
 
   /// Cancels every outstanding request: its transfer is aborted and its callback is destroyed
   /// without being called. The client stays usable for new requests.

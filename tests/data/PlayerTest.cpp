@@ -53,7 +53,7 @@ TEST_F(Player, FirstStartWritesNothingUntilTheFirstChangeThenTheExactRecord) {
                           std::to_string(now) +
                           ",\"skinTimeMap\":{},\"currentKeyCount\":0,\"keyCollectedMap\":{},\"skinMap\":{\"1\":true},"
                           "\"itemMap\":{},\"randomSkinCount\":0,\"skinGuided\":false,\"lastLoginDay\":0,"
-                          "\"consecutiveLoginDays\":1,\"lastClaimDailyBonusDay\":0,\"skinPercent\":0,\"waitSkinId\":0}");
+                          "\"consecutiveLoginDays\":1,\"lastClaimDailyBonusDay\":0,\"skinPercent\":0.0,\"waitSkinId\":0}");
   P().SetSkinPercent(0.4f);
   EXPECT_NE(Stored().find("\"skinPercent\":0.4,"), std::string::npos);
   P().AddItem(ItemType::DIAMOND, 2);

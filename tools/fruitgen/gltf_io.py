@@ -22,7 +22,8 @@ def _pad4(b):
     return b + b"\0" * ((-len(b)) % 4)
 
 
-def write_gltf(path, name, positions, normals, uvs, colors, submeshes, materials, extras=None):
+def write_gltf(path, name, positions, normals, uvs, colors, submeshes, materials, extras=None,
+               generator="Pomelix fruitgen"):
     """Write the mesh; submeshes is a list of triangle lists (indices into the vertex arrays)."""
     n = len(positions)
     blobs = []
@@ -68,7 +69,7 @@ def write_gltf(path, name, positions, normals, uvs, colors, submeshes, materials
                       "material": min(k, len(materials) - 1), "mode": 4})
     buf = b"".join(blobs)
     doc = {
-        "asset": {"version": "2.0", "generator": "Pomelix fruitgen"},
+        "asset": {"version": "2.0", "generator": generator},
         "scene": 0,
         "scenes": [{"nodes": [0]}],
         "nodes": [{"name": name, "mesh": 0}],

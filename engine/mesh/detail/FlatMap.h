@@ -49,6 +49,18 @@ class FlatMap {
     }
   }
 
+  /// The id stored for key, or `missing`.
+  uint32_t Find(const Key& key, uint32_t missing) const {
+    if (slots_.empty()) return missing;
+    size_t i = static_cast<size_t>(Hash{}(key)) & mask_;
+    while (true) {
+      const Slot& slot = slots_[i];
+      if (slot.stamp != stamp_) return missing;
+      if (slot.key == key) return slot.value;
+      i = (i + 1) & mask_;
+    }
+  }
+
   /// Number of entries since the last Reset.
   size_t Size() const { return size_; }
 

@@ -64,16 +64,23 @@ int PolygonTriangulator::Triangulate(std::span<const glm::dvec2> points, std::sp
   }
   // Rightmost holes first, so a later hole can bridge through an earlier one.
   std::sort(holes_.begin(), holes_.end(), [](const Hole& a, const Hole& b) { return a.maxX > b.maxX; });
-  for (const Hole& hole : holes_) {
+  size_t unjoined = 0;
+  for (Hole& hole : holes_) {
     const uint32_t bridge = FindBridge(hole.vertex, outer);
     if (bridge == kNone) {
-      ++dropped;
+      holes_[unjoined++] = hole;
       continue;
     }
     JoinHole(bridge, hole.vertex);
   }
   ClipEars(outer, out);
-  return dropped;
+  // A hole nothing can see lies outside (input noise): clipped on its own, so that its edges
+  // are still closed, whatever its triangles face.
+  for (size_t h = 0; h < unjoined; ++h) {
+    reflex_.clear();
+    ClipEars(holes_[h].vertex, out);
+  }
+  return dropped + static_cast<int>(unjoined);
 }
 
 uint32_t PolygonTriangulator::AddRing(std::span<const glm::dvec2> points, std::span<const uint32_t> ring) {

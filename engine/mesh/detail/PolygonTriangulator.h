@@ -15,9 +15,10 @@ class PolygonTriangulator {
   /// Triangulates the region bounded by rings over `points`: ring 0 is the outer boundary
   /// (counter-clockwise), the others are holes inside it (clockwise). Ring i is
   /// ringPoints[ringStarts[i] .. ringStarts[i + 1]), the last ring runs to the end.
-  /// Appends counter-clockwise triples of point indices to `out`. Every edge of a joined ring
-  /// lands in exactly one triangle and every added diagonal in two, even on degenerate input.
-  /// Returns the number of holes that could not be joined (they are left out).
+  /// Appends counter-clockwise triples of point indices to `out`. Every ring edge lands in
+  /// exactly one triangle and every added diagonal in two, even on degenerate input. Returns the
+  /// number of holes that could not be joined (no outer edge in sight: they lie outside); those
+  /// are triangulated on their own, so their triangles face the other way.
   int Triangulate(std::span<const glm::dvec2> points, std::span<const uint32_t> ringPoints,
                   std::span<const uint32_t> ringStarts, std::vector<uint32_t>& out);
 

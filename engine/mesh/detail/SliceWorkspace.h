@@ -39,6 +39,12 @@ struct PointKeyHash {
   }
 };
 
+/// What a closed cut loop bounds.
+enum class LoopKind : uint8_t {
+  Outer,       // counter-clockwise seen from the front: a region of the cross-section
+  Hole,        // clockwise: a hole in the smallest outer loop around it (capped alone if none)
+};
+
 /// The new vertex of one crossed edge, present in both pieces.
 struct CutVertex {
   uint32_t front;  // vertex index in the front piece
@@ -73,6 +79,8 @@ struct SliceWorkspace {
   // Cut-loop nodes: on-plane points welded by exact position.
   FlatMap<PointKey, PointKeyHash> nodeByPoint;
   std::vector<glm::vec3> nodePosition;
+  std::vector<uint32_t> planeVertices; // input vertices on the plane (side 0)
+  std::vector<uint32_t> nodeParent;    // union-find over nodes merged for being closer than noise
   std::vector<glm::dvec2> nodePlanar;  // coordinates in the plane's (u, v) basis
   std::vector<uint32_t> nodeFrontCap;  // cap vertex in the front piece or kNoIndex
   std::vector<uint32_t> nodeBackCap;
@@ -82,13 +90,19 @@ struct SliceWorkspace {
   std::vector<uint32_t> outStart;   // per node, first entry in outEdges (CSR)
   std::vector<uint32_t> outEdges;
   std::vector<uint8_t> edgeDone;    // chain edge cancelled or walked
+  std::vector<uint32_t> walkPath;   // nodes of the walk in progress
+  std::vector<uint32_t> nodeSlot;   // per node, its place in walkPath or kNoIndex
   std::vector<uint32_t> loopPoints; // nodes of all closed loops, one after another
   std::vector<uint32_t> loopStarts; // first entry of each loop, plus the end
   std::vector<double> loopArea;     // signed, in plane units squared
+  std::vector<uint8_t> loopKind;    // LoopKind per loop
   std::vector<uint32_t> holeOwner;  // per loop: outer loop of a hole, kNoIndex for outers
+  std::vector<std::vector<uint32_t>> rings;  // an outer loop and its hole groups, touching ones spliced
+  std::vector<uint32_t> splicedRing;        // copy of a ring being merged into another
   std::vector<uint32_t> ringPoints; // one outer loop and its holes for the triangulator
   std::vector<uint32_t> ringStarts;
   std::vector<uint32_t> capTriangles;  // node triples, counter-clockwise seen from +normal
+
   PolygonTriangulator triangulator;
 
   SliceStats stats;

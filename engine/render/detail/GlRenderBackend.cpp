@@ -25,6 +25,14 @@ std::unique_ptr<RenderBackend> RenderBackend::CreateGl(Window& window, std::stri
 namespace detail {
 namespace {
 
+// Mesh vertex colours are linear (as glTF stores them); the renderer shades in display (sRGB)
+// space, where material colours are written, so vertex colours are converted once at upload.
+float LinearToSrgb(float c) {
+  c = std::clamp(c, 0.0f, 1.0f);
+  return c <= 0.0031308f ? 12.92f * c : 1.055f * std::pow(c, 1.0f / 2.4f) - 0.055f;
+}
+glm::vec4 LinearToDisplay(const glm::vec4& c) { return {LinearToSrgb(c.r), LinearToSrgb(c.g), LinearToSrgb(c.b), c.a}; }
+
 constexpr uint64_t kGarbageEveryFrames = 120;
 constexpr int kMaxGlErrorsLogged = 8;
 
@@ -205,7 +213,7 @@ const GlRenderBackend::GpuMesh* GlRenderBackend::MeshFor(const Mesh& mesh) {
     verts[i].position = d.positions[i];
     if (i < d.normals.size()) verts[i].normal = d.normals[i];
     if (i < d.uvs.size()) verts[i].uv = d.uvs[i];
-    if (i < d.colors.size()) verts[i].color = d.colors[i];
+    if (i < d.colors.size()) verts[i].color = LinearToDisplay(d.colors[i]);
   }
   if (d.normals.empty() && !d.positions.empty()) {
     MeshData copy = d;

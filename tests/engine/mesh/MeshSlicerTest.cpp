@@ -1,6 +1,7 @@
 #include "engine/mesh/MeshSlicer.h"
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/mesh/MeshGltf.h"
 #include "engine/mesh/MeshSlicerScratch.h"
 #include "tests/engine/mesh/TestMeshes.h"
 
@@ -60,12 +62,15 @@ void ExpectGoodCut(const MeshData& in, const SlicePlane& plane, const SliceCap& 
       }
     }
     // No cap triangle may face into the piece: that would be an overlap or a filled hole.
-    // Slivers between nearly collinear cut points may flip within float rounding.
+    // Only slivers between nearly collinear cut points may flip, by less than float rounding
+    // of the positions plus the triangulator's straight-corner tolerance.
+    const double meshSize = std::max({size.x, size.y, size.z});
     for (size_t i = 0; i < capTris.size(); i += 3) {
       const glm::dvec3 a(piece->positions[capTris[i]]), b(piece->positions[capTris[i + 1]]),
           c(piece->positions[capTris[i + 2]]);
       const double longest = std::max({glm::length(b - a), glm::length(c - b), glm::length(a - c)});
-      ASSERT_GE(glm::dot(glm::cross(b - a, c - a), glm::dvec3(outward)), -1e-6 * longest * longest)
+      ASSERT_GE(glm::dot(glm::cross(b - a, c - a), glm::dvec3(outward)),
+                -longest * (1e-5 * longest + 1e-6 * meshSize))
           << "cap triangle " << i / 3;
     }
   }
@@ -215,6 +220,19 @@ TEST(MeshSlicerConcave, PlaneTangentAtATorusSaddleGivesTwoLoopsMeetingAtAVertex)
   EXPECT_EQ(scratch.LastStats().capHoles, 0);
 }
 
+TEST(MeshSlicerConcave, TorusPlaneAlongTheHoleGivesAHoleTouchingTheOutline) {
+  // Nearly parallel to the axis and grazing the inner equator: the hole meets the outline at
+  // one cut point.
+  const MeshData torus = test::MakeTorus(1.0f, 0.35f, 48, 24);
+  const SlicePlane plane{{0.909413338f, 0.0f, -0.338074028f}, {0.0119259655f, 0.0f, 0.082031548f}};
+  MeshData front, back;
+  MeshSlicerScratch scratch;
+  ASSERT_TRUE(SliceMesh(torus, plane, {}, front, back, &scratch));
+  ExpectGoodCut(torus, plane, {}, front, back);
+  EXPECT_EQ(scratch.LastStats().capHoles, 1);
+  EXPECT_EQ(scratch.LastStats().droppedHoles, 0);
+}
+
 TEST(MeshSlicerRing, TorusEquatorCapIsAnAnnulus) {
   constexpr float kRing = 1.0f, kTube = 0.35f;
   constexpr int kSegments = 48;
@@ -348,6 +366,114 @@ TEST(MeshSlicerRepeat, TenSuccessiveCutsStayClosed) {
     ASSERT_EQ(body.submeshes.size(), static_cast<size_t>(k + 2));
   }
   EXPECT_NEAR(SignedVolume(body) + removed, startVolume, 1e-4 * startVolume);
+}
+
+// [SECTION] many planes
+
+TEST(MeshSlicerSweep, SeededPlanesThroughConcaveBodiesAndTheirVertices) {
+  struct Body {
+    const char* name;
+    MeshData mesh;
+  };
+  const Body bodies[] = {
+      {"ellipsoid", test::MakeEllipsoid({0.8f, 1.2f, 1.0f}, 40, 26)},
+      {"dumbbell", test::MakeDumbbell(1.0f, 1.2f, 0.35f, 32, 48)},
+      {"torus", test::MakeTorus(1.0f, 0.35f, 48, 24)},
+  };
+  std::mt19937 rng(20240611);
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+  // Axis-aligned normals too: they put whole rings of vertices on the plane.
+  const glm::vec3 axes[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  for (const Body& body : bodies) {
+    int cuts = 0;
+    for (int i = 0; i < 120; ++i) {
+      SCOPED_TRACE(std::string(body.name) + " plane " + std::to_string(i));
+      glm::vec3 normal(unit(rng), unit(rng), unit(rng));
+      if (i % 4 == 0) normal = axes[(i / 4) % 3];
+      if (glm::length(normal) < 0.1f) normal = glm::vec3(0, 1, 0);
+      // Every other plane passes exactly through a vertex.
+      const glm::vec3 point = i % 2 == 0 ? body.mesh.positions[rng() % body.mesh.positions.size()]
+                                         : body.mesh.bounds.center + body.mesh.bounds.Extents() *
+                                                                         glm::vec3(unit(rng), unit(rng), unit(rng));
+      const SlicePlane plane{point, normal};
+      MeshData front, back;
+      MeshSlicerScratch scratch;
+      if (!SliceMesh(body.mesh, plane, {}, front, back, &scratch)) continue;
+      ++cuts;
+      ExpectGoodCut(body.mesh, plane, {}, front, back);
+      ASSERT_EQ(scratch.LastStats().openChains, 0);
+      ASSERT_EQ(scratch.LastStats().droppedHoles, 0);
+      if (HasFatalFailure()) return;
+    }
+    EXPECT_GT(cuts, 60) << body.name;
+  }
+}
+
+TEST(MeshSlicerRepeat, RandomCutSequencesThroughVerticesOfEarlierCapsStayClosed) {
+  // Planes through vertices of earlier cuts meet slivers of earlier caps, where cut points of
+  // different edges land a float rounding apart.
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+  const MeshData start[] = {test::MakeEllipsoid({0.8f, 1.2f, 1.0f}, 40, 26), test::MakeTorus(1.0f, 0.35f, 48, 24),
+                            test::MakeDumbbell(1.0f, 1.2f, 0.35f, 32, 48)};
+  MeshSlicerScratch scratch;
+  for (int sequence = 0; sequence < 90; ++sequence) {
+    MeshData body = start[sequence % 3];
+    const double startVolume = SignedVolume(body);
+    double removed = 0.0;
+    for (int k = 0; k < 10; ++k) {
+      SCOPED_TRACE("sequence " + std::to_string(sequence) + " cut " + std::to_string(k));
+      glm::vec3 normal(unit(rng), unit(rng), unit(rng));
+      if (rng() % 4 == 0) normal = glm::vec3(rng() % 3 == 0, rng() % 3 == 1, rng() % 3 == 2);
+      if (glm::length(normal) < 0.1f) normal = glm::vec3(0, 1, 0);
+      const glm::vec3 point = rng() % 2 ? body.positions[rng() % body.positions.size()]
+                                        : body.bounds.center + 0.5f * body.bounds.Extents() *
+                                                                   glm::vec3(unit(rng), unit(rng), unit(rng));
+      const SlicePlane plane{point, normal};
+      MeshData front, back;
+      if (!SliceMesh(body, plane, {}, front, back, &scratch)) continue;
+      ExpectGoodCut(body, plane, {}, front, back);
+      ASSERT_EQ(scratch.LastStats().openChains, 0);
+      ASSERT_EQ(scratch.LastStats().droppedHoles, 0);
+      if (HasFatalFailure()) return;
+      const bool keepFront = SignedVolume(front) > SignedVolume(back);
+      removed += SignedVolume(keepFront ? back : front);
+      body = keepFront ? front : back;
+    }
+    ASSERT_NEAR(SignedVolume(body) + removed, startVolume, 1e-4 * startVolume) << "sequence " << sequence;
+  }
+}
+
+TEST(MeshSlicerRepeat, RegressionPiecesFromRandomCutSequences) {
+  // Each file is a closed piece left by a seeded random cut sequence; the plane is the next
+  // cut that once gave a piece no weld by position could close.
+  struct Case {
+    const char* reason;
+    const char* file;  // in tests/engine/mesh/data, positions and submeshes only
+    SlicePlane plane;
+  };
+  const Case cases[] = {
+      {"cut points of different edges a float rounding apart", "close_cut_points.gltf",
+       {{-0.266444772f, -0.910937369f, 0.0290828571f}, {-0.577638865f, 0.090405345f, -0.542474627f}}},
+      {"a merged cut point whose seam copy never became a node", "close_cut_points_on_seam.gltf",
+       {{-0.262625724f, -0.209066376f, 0.406493396f}, {-0.411459804f, 0.350859046f, -0.990702033f}}},
+      {"a hole touching the outline at one vertex", "hole_touching_outline.gltf",
+       {{0.509416938f, 0.509416938f, 0.20566915f}, {0.0f, 0.0f, 1.0f}}},
+      {"sliver loops outside the outline, clockwise by noise", "sliver_loops_outside_outline.gltf",
+       {{0.655442655f, 1.92500007f, -0.200536877f}, {1.0f, 0.0f, 1.0f}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    MeshData body;
+    std::string error;
+    ASSERT_TRUE(LoadMeshGltf(std::string(POMELIX_MESH_TEST_DATA) + "/" + c.file, body, error)) << error;
+    ASSERT_EQ(ClosedManifoldProblems(body), "");
+    MeshData front, back;
+    MeshSlicerScratch scratch;
+    ASSERT_TRUE(SliceMesh(body, c.plane, {}, front, back, &scratch));
+    ExpectGoodCut(body, c.plane, {}, front, back);
+    EXPECT_EQ(scratch.LastStats().openChains, 0);
+  }
 }
 
 // [SECTION] attributes and cap texturing

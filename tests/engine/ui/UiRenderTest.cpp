@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/engine/render/RenderTestSupport.h"
+
 #include <cmath>
 #include <filesystem>
 
@@ -77,6 +79,7 @@ TEST_F(UiOnScreen, TheGlPictureMatchesTheUisDrawList) {
   o.offscreen = true;
   o.vsync = false;
   std::string error;
+  rendertest::HoldVideoForProcess();  // unloading the GL driver would strand its allocations
   window = Window::Create(o, error);
   std::unique_ptr<RenderBackend> backend = window ? RenderBackend::CreateGl(*window, error) : nullptr;
   if (!backend) GTEST_SKIP() << "no GL context can be made on this machine: " << error;

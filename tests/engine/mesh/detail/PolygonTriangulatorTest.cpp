@@ -166,12 +166,13 @@ TEST(PolygonTriangulator, DegenerateInputStillClosesItsEdges) {
   }
 }
 
-TEST(PolygonTriangulator, HoleOutsideTheOuterRingIsReportedNotJoined) {
+TEST(PolygonTriangulator, HoleOutsideTheOuterRingIsReportedAndClosedOnItsOwn) {
   const Polygon polygon = Polygon().Ring(Rect(0, 0, 1, 1)).Ring(Rect(5, 5, 6, 6, true));
   PolygonTriangulator triangulator;
   std::vector<uint32_t> tris;
   EXPECT_EQ(triangulator.Triangulate(polygon.points, polygon.ringPoints, polygon.ringStarts, tris), 1);
-  EXPECT_EQ(tris.size(), 6u);  // the outer square alone
+  EXPECT_EQ(tris.size(), 12u);  // two for the square, two for the stray ring
+  ExpectEdgeClosure(polygon, tris);
 }
 
 }  // namespace

@@ -1,0 +1,137 @@
+#include "engine/platform/StandInAdOverlay.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Screen.h"
+#include "engine/input/Input.h"
+#include "engine/native/StandInSdk.h"
+#include "engine/render/DrawList2D.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/FontLibrary.h"
+
+namespace engine {
+namespace {
+
+bool Inside(const glm::vec4& r, const glm::vec2& p) {
+  return p.x >= r.x && p.x <= r.x + r.z && p.y >= r.y && p.y <= r.y + r.w;
+}
+
+void Rect(DrawList2D& list, const std::shared_ptr<Texture>& tex, const glm::vec4& r, const glm::vec4& color) {
+  const glm::vec2 c[4] = {{r.x, r.y}, {r.x + r.z, r.y}, {r.x + r.z, r.y + r.w}, {r.x, r.y + r.w}};
+  const glm::vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+  list.AddQuad(tex, c, uv, color);
+}
+
+float Unit() { return static_cast<float>(Screen::width()) / 720.0f; }
+
+}  // namespace
+
+StandInAdOverlay::StandInAdOverlay(std::function<StandInSdk*()> sdk) : sdk_(std::move(sdk)) {
+  white_ = Texture::FromPixels(2, 2, std::vector<uint8_t>(16, 255), false);
+}
+
+StandInAdOverlay::~StandInAdOverlay() = default;
+
+glm::vec4 StandInAdOverlay::closeRect() const {
+  const float u = Unit();
+  const float s = 84 * u;
+  return {Screen::width() - s - 24 * u, Screen::height() - s - 48 * u, s, s};
+}
+
+glm::vec4 StandInAdOverlay::skipRect() const {
+  const float u = Unit();
+  return {24 * u, 48 * u, 220 * u, 84 * u};
+}
+
+void StandInAdOverlay::OnInput() {
+  StandInSdk* sdk = sdk_ ? sdk_() : nullptr;
+  if (!sdk) return;
+  const StandInAdView view = sdk->AdView();
+  if (view.screen == StandInScreen::None) return;
+  for (int i = 0; i < Input::touchCount(); ++i) {
+    const Touch t = Input::GetTouch(i);
+    if (t.phase != TouchPhase::Ended) continue;
+    if (view.closeEnabled && Inside(closeRect(), t.position)) {
+      sdk->PressClose();
+    } else if (view.skipEnabled && Inside(skipRect(), t.position)) {
+      sdk->PressSkip();
+    }
+  }
+  // The ad's own view takes every touch; the game must not steer under it.
+  Input::CancelAll();
+}
+
+std::shared_ptr<Texture> StandInAdOverlay::TextTexture(const std::string& text, int pixelSize) {
+  auto key = std::make_pair(text, pixelSize);
+  if (auto it = texts_.find(key); it != texts_.end()) return it->second;
+  Font* font = FontLibrary::Default();
+  if (!font) return nullptr;
+  font->SetPixelSize(pixelSize);
+  CoverageBitmap bmp;
+  if (!font->Render(text, 0, bmp) || bmp.width == 0) return nullptr;
+  std::vector<uint8_t> rgba(static_cast<size_t>(bmp.width) * static_cast<size_t>(bmp.height) * 4);
+  for (size_t i = 0; i < bmp.alpha.size(); ++i) {
+    rgba[i * 4 + 0] = rgba[i * 4 + 1] = rgba[i * 4 + 2] = 255;
+    rgba[i * 4 + 3] = bmp.alpha[i];
+  }
+  auto tex = Texture::FromPixels(bmp.width, bmp.height, std::move(rgba));
+  if (texts_.size() > 64) texts_.clear();  // countdown texts change every second
+  texts_[key] = tex;
+  return tex;
+}
+
+void StandInAdOverlay::OnPreRender() {
+  StandInSdk* sdk = sdk_ ? sdk_() : nullptr;
+  Renderer* renderer = Renderer::Get();
+  if (!sdk || !renderer || !renderer->hasGpu()) return;
+  const StandInAdView view = sdk->AdView();
+  DrawList2D& list = renderer->overlay();
+  const float W = static_cast<float>(Screen::width()), H = static_cast<float>(Screen::height()), u = Unit();
+  auto label = [&](const std::string& text, int size, float cx, float cy, const glm::vec4& color) {
+    auto tex = TextTexture(text, std::max(8, static_cast<int>(size * u)));
+    if (!tex) return;
+    const float w = static_cast<float>(tex->width()), h = static_cast<float>(tex->height());
+    Rect(list, tex, {std::round(cx - w / 2), std::round(cy - h / 2), w, h}, color);
+  };
+
+  if (view.bannerShown && view.screen == StandInScreen::None) {
+    const float bh = 100 * u;
+    Rect(list, white_, {0, 0, W, bh}, {0.12f, 0.14f, 0.22f, 0.96f});
+    Rect(list, white_, {16 * u, bh * 0.28f, 56 * u, bh * 0.44f}, {1.0f, 0.78f, 0.15f, 1});
+    label("AD", 26, 44 * u, bh * 0.5f, {0.12f, 0.14f, 0.22f, 1});
+    label("Stand-in banner - " + view.bannerPlacement, 28, W * 0.55f, bh * 0.5f, {1, 1, 1, 0.9f});
+  }
+  if (view.screen == StandInScreen::None) return;
+
+  const int secs = static_cast<int>(std::ceil(view.countdownSeconds));
+  if (view.screen == StandInScreen::Interstitial) {
+    Rect(list, white_, {0, 0, W, H}, {0.08f, 0.1f, 0.18f, 0.97f});
+    Rect(list, white_, {60 * u, H * 0.3f, W - 120 * u, H * 0.4f}, {0.95f, 0.55f, 0.2f, 1});
+    label("Advertisement", 52, W / 2, H * 0.58f, {1, 1, 1, 1});
+    label("stand-in interstitial (" + view.placement + ")", 30, W / 2, H * 0.5f, {1, 1, 1, 0.9f});
+    label(view.closeEnabled ? "Tap X to close" : "Close in " + std::to_string(secs), 34, W / 2, H * 0.4f, {1, 1, 1, 1});
+  } else {
+    Rect(list, white_, {0, 0, W, H}, {0.02f, 0.02f, 0.04f, 1});
+    const bool done = view.screen == StandInScreen::VideoEndCard;
+    label(done ? "Reward earned!" : "Rewarded video", 56, W / 2, H * 0.6f, {1, 1, 1, 1});
+    if (!done) {
+      label(std::to_string(secs) + " s", 44, W / 2, H * 0.5f, {1.0f, 0.8f, 0.2f, 1});
+      Rect(list, white_, {60 * u, H * 0.42f, W - 120 * u, 12 * u}, {0.25f, 0.25f, 0.3f, 1});
+    }
+  }
+  if (view.skipEnabled) {
+    const glm::vec4 r = skipRect();
+    Rect(list, white_, r, {0.3f, 0.3f, 0.35f, 0.95f});
+    label("Skip", 34, r.x + r.z / 2, r.y + r.w / 2, {1, 1, 1, 1});
+  }
+  if (view.closeEnabled) {
+    const glm::vec4 r = closeRect();
+    Rect(list, white_, r, {0.9f, 0.9f, 0.92f, 0.95f});
+    label("X", 44, r.x + r.z / 2, r.y + r.w / 2, {0.1f, 0.1f, 0.15f, 1});
+  }
+}
+
+}  // namespace engine

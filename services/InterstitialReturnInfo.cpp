@@ -1,0 +1,21 @@
+#include "services/InterstitialReturnInfo.h"
+
+#include <nlohmann/json.hpp>
+
+bool InterstitialReturnInfo::FromJson(const std::string& text, InterstitialReturnInfo& out, std::string& error) {
+  const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) {
+    error = "not a JSON object: " + text;
+    return false;
+  }
+  InterstitialReturnInfo info;
+  if (auto it = j.find("channelName"); it != j.end()) {
+    if (!it->is_string()) {
+      error = "channelName is not a string: " + text;
+      return false;
+    }
+    info.channelName = it->get<std::string>();
+  }
+  out = std::move(info);
+  return true;
+}

@@ -1,0 +1,36 @@
+#include "shell/LoadingScene.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/i18n/Localization.h"
+#include "flow/StoreMan.h"
+#include "presentation/AudioPlayer.h"
+#include "shell/AppsMan.h"
+#include "engine/core/Device.h"
+#include "engine/render/QualitySettings.h"
+#include "shell/LogicMan.h"
+
+int LoadingScene::ChooseQualityLevel(int memoryMb) {
+  if (memoryMb >= kHighMemoryMb) return 5;
+  if (memoryMb > kLowMemoryMb) return 3;
+  return 0;
+}
+
+void LoadingScene::OnEnterGameScene() {
+  engine::Localization::SetLanguage("Chinese");
+  engine::QualitySettings::SetQualityLevel(ChooseQualityLevel(engine::Device::SystemMemoryMB()), true);
+  AppsMan::Instance()->SelectApp(AppName::Pomelix);
+  if (!LogicMan::Instance()->StartGame()) {
+    engine::Log::Error("start-up stopped: the configuration tables could not be read; the game scene is not loaded");
+    // Broken content is not something to play on; the app exits with a failure.
+    engine::Engine::Get().RequestQuit(1);
+    return;
+  }
+  Pomelix::StoreMan::Instance()->Init();
+  engine::Engine::Get().scenes().LoadScene("Pomelix_GameScene");
+}
+
+void LoadingScene::OnDestroy() {
+  // Closing the dialogs too waits for the dialog manager.
+  if (AudioPlayer::HasInstance()) AudioPlayer::Instance()->ClearAll();
+}

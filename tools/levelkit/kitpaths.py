@@ -1,0 +1,74 @@
+"""Where the level kit reads and writes, relative to the project root, and shared helpers."""
+
+import json
+import os
+import sys
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+KIT = os.path.join(ROOT, "tools", "levelkit")
+ASSETS = os.path.join(ROOT, "assets")
+PROPS_DIR = os.path.join(ASSETS, "Pomelix", "3DModels", "Props")
+PREFABS_DIR = os.path.join(ASSETS, "Pomelix", "Prefabs")
+LEVELS_DIR = os.path.join(PREFABS_DIR, "Levels")
+LEVEL_CONFIGS = os.path.join(ASSETS, "Pomelix", "Config", "LevelConfigs.json")
+
+PROPS_RES = "Pomelix/3DModels/Props"
+PREFABS_RES = "Pomelix/Prefabs"
+LEVELS_RES = "Pomelix/Prefabs/Levels"
+
+# The fruit tools' glTF writer/reader and closed-mesh checks are shared, not copied.
+sys.path.insert(0, os.path.join(ROOT, "tools", "fruitgen"))
+
+
+def resource_file(path, ext):
+    """File of a resource path; refuses paths that would leave assets/."""
+    if not path or path.startswith("/") or "\\" in path or ".." in path.split("/"):
+        raise ValueError("bad resource path %r" % path)
+    return os.path.join(ASSETS, *path.split("/")) + ext
+
+
+def load_json(path):
+    with open(path, "r", encoding="utf-8") as f:
+        return json.load(f)
+
+
+def num(v):
+    """A float rounded for stable, readable output (ints stay ints)."""
+    if isinstance(v, bool) or isinstance(v, int):
+        return v
+    r = round(float(v), 4)
+    if r == 0:
+        return 0
+    return int(r) if r == int(r) and abs(r) < 1e9 else r
+
+
+def clean(v):
+    """Recursively round floats in lists and dicts."""
+    if isinstance(v, dict):
+        return {k: clean(x) for k, x in v.items()}
+    if isinstance(v, (list, tuple)):
+        return [clean(x) for x in v]
+    if isinstance(v, float):
+        return num(v)
+    return v
+
+
+def write_text(path, text):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8", newline="\n") as f:
+        f.write(text)
+
+
+def dumps(value, width=110, indent=0, prefix=0):
+    """JSON with short containers on one line: readable diffs without a line per number."""
+    flat = json.dumps(value, separators=(", ", ": "))
+    if len(flat) + indent + prefix <= width or not isinstance(value, (list, dict)) or not value:
+        return flat
+    pad = " " * (indent + 2)
+    if isinstance(value, list):
+        items = [pad + dumps(v, width, indent + 2) for v in value]
+    else:
+        items = [pad + json.dumps(k) + ": " + dumps(v, width, indent + 2, len(json.dumps(k)) + 2)
+                 for k, v in value.items()]
+    close = "]" if isinstance(value, list) else "}"
+    return ("[" if close == "]" else "{") + "\n" + ",\n".join(items) + "\n" + " " * indent + close
