@@ -7,8 +7,9 @@
 #                                            new inputs collect in build/fuzz/corpus/TARGET
 #   scripts/fuzz.sh --smoke [SECONDS]        every target briefly (default 20 s) on the committed corpus
 #                                            only; what scripts/test.sh runs
-#   scripts/fuzz.sh --merge TARGET           adds the inputs of build/fuzz/corpus/TARGET that reach new
-#                                            coverage to fuzz/corpus/TARGET (libFuzzer -merge=1)
+#   scripts/fuzz.sh --merge TARGET           adds the inputs of build/fuzz/corpus/TARGET (up to 4 KB) that
+#                                            reach new edges to fuzz/corpus/TARGET (libFuzzer -merge=1,
+#                                            edges only, so the committed corpus stays small)
 #   scripts/fuzz.sh --list                   the targets
 #
 # Fails (exit 1) when any target crashes, reports a sanitizer error, leaks, runs out of memory or
@@ -27,7 +28,7 @@ case "${1:-}" in
   --smoke) mode=smoke; shift ;;
   --merge) mode=merge; shift ;;
   --list) mode=list; shift ;;
-  -h|--help) sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+  -h|--help) sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
 esac
 
 cores=$(nproc)
@@ -153,7 +154,8 @@ main() {
       mapfile -t flags < <(fuzz_flags "$t")
       before=$(find "fuzz/corpus/$t" -type f | wc -l)
       LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=fuzz/lsan.supp:print_suppressions=0} \
-        "$build/fuzz/fuzz_$t" "${flags[@]}" -merge=1 "fuzz/corpus/$t" "$build/corpus/$t" >"$build/logs/$t.merge.log" 2>&1
+        "$build/fuzz/fuzz_$t" "${flags[@]}" -merge=1 -use_counters=0 -max_len=4096 "fuzz/corpus/$t" "$build/corpus/$t" \
+        >"$build/logs/$t.merge.log" 2>&1
       after=$(find "fuzz/corpus/$t" -type f | wc -l)
       echo "$t: $before -> $after inputs, $(du -sh "fuzz/corpus/$t" | cut -f1) (log $build/logs/$t.merge.log)"
       ;;
