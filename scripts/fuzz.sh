@@ -31,6 +31,7 @@ case "${1:-}" in
   -h|--help) sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
 esac
 
+cleanup_dirs=()
 cores=$(nproc)
 parallel=${POMELIX_FUZZ_PARALLEL:-$(( cores < 6 ? cores : 6 ))}
 jobs=${POMELIX_JOBS:-$cores}
@@ -131,13 +132,22 @@ run_all() {
 # long run cannot change what the run does next.
 main() {
   configure_and_build >/dev/null
+  # One scratch folder for every target of this run: a target that crashes cannot remove its own.
+  local scratch_base=/dev/shm
+  [ -d /dev/shm ] && [ -w /dev/shm ] || scratch_base=${TMPDIR:-/tmp}
+  if [ -z "${POMELIX_FUZZ_TMP:-}" ]; then
+    POMELIX_FUZZ_TMP=$(mktemp -d "$scratch_base/pomelix-fuzz.XXXXXX")
+    export POMELIX_FUZZ_TMP
+    cleanup_dirs+=("$POMELIX_FUZZ_TMP")
+  fi
+  trap 'rm -rf "${cleanup_dirs[@]}"' EXIT
   case $mode in
     list) printf '%s\n' "${all_targets[@]}" ;;
     smoke)
       seconds=${1:-20}
       # A fresh working folder: the smoke run never adds to the committed corpus.
       work=$(mktemp -d "${TMPDIR:-/tmp}/pomelix-fuzz-smoke.XXXXXX")
-      trap 'rm -rf "$work"' EXIT
+      cleanup_dirs+=("$work")
       smoke=()
       for t in "${all_targets[@]}"; do
         if is_known_failing "$t"; then
