@@ -12,6 +12,19 @@ set(CMAKE_SHARED_LINKER_FLAGS_SANITIZE "${POMELIX_SANITIZE_FLAGS}" CACHE STRING 
 
 # Fuzzing build (clang only): libFuzzer plus the sanitizers on our code.
 option(POMELIX_FUZZ "Build libFuzzer targets" OFF)
+if(POMELIX_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang" OR NOT CMAKE_C_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "POMELIX_FUZZ needs clang (CC=clang CXX=clang++)")
+  endif()
+  # Every library gets coverage counters and the sanitizers; only the fuzz executables link
+  # libFuzzer's main (POMELIX_FUZZ_LINK_FLAGS, used in fuzz/).
+  set(POMELIX_FUZZ_FLAGS "-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer")
+  string(APPEND CMAKE_C_FLAGS " ${POMELIX_FUZZ_FLAGS}")
+  string(APPEND CMAKE_CXX_FLAGS " ${POMELIX_FUZZ_FLAGS}")
+  string(APPEND CMAKE_EXE_LINKER_FLAGS " -fsanitize=address,undefined")
+  string(APPEND CMAKE_SHARED_LINKER_FLAGS " -fsanitize=address,undefined")
+  set(POMELIX_FUZZ_LINK_FLAGS -fsanitize=fuzzer)
+endif()
 
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)

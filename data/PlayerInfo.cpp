@@ -1,6 +1,7 @@
 #include "data/PlayerInfo.h"
 
 #include <charconv>
+#include <cmath>
 
 #include <nlohmann/json.hpp>
 
@@ -59,11 +60,13 @@ bool ReadBool(const Json& j, const char* key, bool& out, std::string& error) {
 
 bool ReadFloat(const Json& j, const char* key, float& out, std::string& error) {
   if (!j.contains(key) || j[key].is_null()) return true;
-  if (j[key].is_number()) {
+  // A number beyond float range would read as infinity, which JSON cannot write back (it
+  // became null, then 0, at the next save).
+  if (j[key].is_number() && std::isfinite(j[key].get<float>())) {
     out = j[key].get<float>();
     return true;
   }
-  error = std::string(key) + ": expected a number";
+  error = std::string(key) + ": expected a number within float range";
   return false;
 }
 

@@ -1,5 +1,8 @@
 #include "data/PlayerMan.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "engine/core/Log.h"
 #include "engine/storage/Prefs.h"
 #include "presentation/AudioPlayer.h"
@@ -14,6 +17,13 @@ namespace Pomelix {
 namespace {
 constexpr int64_t kDayMs = 86'400'000;
 constexpr int64_t kTrialMs = 43'200'000;  // 12 hours
+
+// Counters come back from stored text, which may hold any int: sums stop at the ends of the
+// range instead of overflowing.
+int AddClamped(int value, int64_t delta) {
+  return static_cast<int>(std::clamp<int64_t>(int64_t{value} + delta, std::numeric_limits<int>::min(),
+                                              std::numeric_limits<int>::max()));
+}
 }  // namespace
 
 void PlayerMan::InitData() {
@@ -70,7 +80,7 @@ void PlayerMan::AddDiamonds(int diamonds, const std::string& reason, const std::
       AudioPlayer::Instance()->VibrateShort();
     }
   }
-  player.diamonds += diamonds;
+  player.diamonds = AddClamped(player.diamonds, diamonds);
   FlushToStorage();
   TTEventDispatcher::Instance()->DispatchEvent(EventNames::UpdateDiamonds,
                                                std::make_shared<DiamondsUpdate>(player.diamonds, diamonds));
@@ -133,7 +143,7 @@ int PlayerMan::GetItemCount(ItemType type) const {
 
 void PlayerMan::AddItem(ItemType type, int count) {
   if (!player.itemMap) player.itemMap.emplace();
-  (*player.itemMap)[type] += count;
+  (*player.itemMap)[type] = AddClamped((*player.itemMap)[type], count);
   FlushToStorage();
   TTEventDispatcher::Instance()->DispatchEvent(EventNames::UpdateItem);
 }
@@ -165,11 +175,11 @@ bool PlayerMan::IsKeyColledted(int level) const {
 }
 
 void PlayerMan::AddCurrentKeyCount() {
-  ++player.currentKeyCount;
+  player.currentKeyCount = AddClamped(player.currentKeyCount, 1);
   FlushToStorage();
 }
 void PlayerMan::ReduceCurrentKeyCount() {
-  --player.currentKeyCount;
+  player.currentKeyCount = AddClamped(player.currentKeyCount, -1);
   FlushToStorage();
 }
 void PlayerMan::SetCurrentKeyCount(int count) {
@@ -177,7 +187,7 @@ void PlayerMan::SetCurrentKeyCount(int count) {
   FlushToStorage();
 }
 void PlayerMan::AddRandomSkinCount() {
-  ++player.randomSkinCount;
+  player.randomSkinCount = AddClamped(player.randomSkinCount, 1);
   FlushToStorage();
 }
 void PlayerMan::SetSkinGuided() {
@@ -193,26 +203,32 @@ void PlayerMan::SetGuided(bool guided) {
   FlushToStorage();
 }
 void PlayerMan::AddInterstitialAdCount() {
-  ++player.interstitialAdCount;
+  player.interstitialAdCount = AddClamped(player.interstitialAdCount, 1);
   FlushToStorage();
 }
 void PlayerMan::AddRewardedAdCount() {
-  ++player.rewardedAdCount;
+  player.rewardedAdCount = AddClamped(player.rewardedAdCount, 1);
   FlushToStorage();
 }
 
-int64_t PlayerMan::GetRegisterDay() const { return (Utils::GetCurrentTime() - player.createDt) / kDayMs + 1; }
+int64_t PlayerMan::GetRegisterDay() const {
+  int64_t age = 0;  // ms; createDt comes from stored text and may be any int64
+  if (__builtin_sub_overflow(Utils::GetCurrentTime(), player.createDt, &age)) {
+    age = player.createDt < 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+  }
+  return age / kDayMs + 1;
+}
 
 int PlayerMan::CurrentDay() const { return Utils::GetDayByTs(Utils::GetCurrentTime()); }
 
 int PlayerMan::CheckConsecutiveLoginDay(bool claimed) {
   const int today = CurrentDay();
-  const int d = today - player.lastLoginDay;
+  const int64_t d = int64_t{today} - player.lastLoginDay;
   if (d < 0) {
     engine::Log::Error(
         "consecutive login day error, today is smaller than lastLoginDay, maybe you have adjust the time.");
   } else if (d > 0 && claimed) {
-    ++player.consecutiveLoginDays;
+    player.consecutiveLoginDays = AddClamped(player.consecutiveLoginDays, 1);
   }
   player.lastLoginDay = today;
   if (player.consecutiveLoginDays <= 0) player.consecutiveLoginDays = 1;
@@ -223,7 +239,7 @@ int PlayerMan::CheckConsecutiveLoginDay(bool claimed) {
 
 void PlayerMan::SetLastClaimDailyBonusDay(int day) {
   player.lastClaimDailyBonusDay = day;
-  ++player.consecutiveLoginDays;
+  player.consecutiveLoginDays = AddClamped(player.consecutiveLoginDays, 1);
   FlushToStorage();
 }
 

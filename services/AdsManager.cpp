@@ -1,5 +1,8 @@
 #include "services/AdsManager.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "presentation/AudioPlayer.h"
@@ -20,6 +23,13 @@ void TrackBoth(const std::string& name, const AnalyticsParams& params) {
   AnalyseManager::Instance()->TrackEvent(name, params, true);
 }
 
+// Intervals come from server answers and may be any int of seconds: the milliseconds stop at
+// the ends of the field's range instead of overflowing.
+int32_t IntervalMs(int seconds) {
+  return static_cast<int32_t>(std::clamp<int64_t>(int64_t{seconds} * 1000, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
+}
+
 }  // namespace
 
 // [SECTION] place table and gates
@@ -27,12 +37,12 @@ void TrackBoth(const std::string& name, const AnalyticsParams& params) {
 void AdsManager::Init(int defaultAdInteval) {
   const int64_t now = engine::Clock::NowMs();
   for (int p = 1; p <= kAdsPlaceCount; ++p) {
-    adPlaceMap[AdsPlace{p}] = AdPlaceInfo{defaultAdInteval * 1000, now};
+    adPlaceMap[AdsPlace{p}] = AdPlaceInfo{IntervalMs(defaultAdInteval), now};
   }
 }
 
 void AdsManager::SetAdInterval(int interval) {
-  for (auto& [place, info] : adPlaceMap) info.interval = interval * 1000;
+  for (auto& [place, info] : adPlaceMap) info.interval = IntervalMs(interval);
 }
 
 void AdsManager::SetAdListener(IAdListener* listener) {

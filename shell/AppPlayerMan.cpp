@@ -1,5 +1,7 @@
 #include "shell/AppPlayerMan.h"
 
+#include <limits>
+
 #include "engine/core/Log.h"
 #include "engine/storage/Prefs.h"
 
@@ -22,7 +24,9 @@ void AppPlayerMan::SetPlayed(AppName name) {
   // Writing before the stored record was read would overwrite it with a new one.
   InitData();
   player.latestPlayApp = name;
-  ++player.playCount[name];
+  // A stored count may be any int; it stops at the top instead of overflowing.
+  int& count = player.playCount[name];
+  if (count < std::numeric_limits<int>::max()) ++count;
   FlushToStorage();
 }
 

@@ -41,6 +41,12 @@ std::shared_ptr<AudioClip> AudioClip::Decode(std::span<const uint8_t> bytes, con
     error = "no audio frames";
     ok = false;
   }
+  // SDL's decoders can end inside a frame; FromSamples takes whole frames only.
+  if (ok && pcm.samples.size() % static_cast<size_t>(pcm.channels) != 0) {
+    error = std::to_string(pcm.samples.size()) + " samples are not whole frames of " + std::to_string(pcm.channels) +
+            " channels";
+    ok = false;
+  }
   if (!ok) {
     error = label + ": " + error;
     return nullptr;

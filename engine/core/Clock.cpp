@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <limits>
 
 #include "engine/core/Time.h"
 
@@ -32,15 +33,23 @@ int64_t SystemLocalMs() {
   return utcMs + static_cast<int64_t>(local.tm_gmtoff) * 1000;
 }
 
+// Scripts may move the clock by any amount: sums stop at the ends of int64 instead of overflowing.
+int64_t SaturatingAdd(int64_t a, int64_t b) {
+  int64_t sum = 0;
+  if (!__builtin_add_overflow(a, b, &sum)) return sum;
+  return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+}
+
 }  // namespace
 
 int64_t Clock::NowMs() {
   const ClockState& s = S();
   switch (s.mode) {
-    case Mode::System: return SystemLocalMs() + s.offset;
-    case Mode::Frozen: return s.base + s.offset;
+    case Mode::System: return SaturatingAdd(SystemLocalMs(), s.offset);
+    case Mode::Frozen: return SaturatingAdd(s.base, s.offset);
     case Mode::Simulated:
-      return s.base + s.offset + static_cast<int64_t>((Time::unscaledTime() - s.appStart) * 1000.0);
+      return SaturatingAdd(SaturatingAdd(s.base, s.offset),
+                           static_cast<int64_t>((Time::unscaledTime() - s.appStart) * 1000.0));
   }
   return 0;
 }
@@ -51,7 +60,7 @@ void Clock::StartSimulated(int64_t startMs) {
 
 void Clock::Freeze(int64_t ms) { S() = ClockState{Mode::Frozen, ms, 0, 0}; }
 
-void Clock::Advance(int64_t deltaMs) { S().offset += deltaMs; }
+void Clock::Advance(int64_t deltaMs) { S().offset = SaturatingAdd(S().offset, deltaMs); }
 
 void Clock::UseSystem() { S() = ClockState{}; }
 

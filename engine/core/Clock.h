@@ -15,7 +15,8 @@ class Clock {
   static void StartSimulated(int64_t startMs);
   /// Stands still at ms until moved (unit tests).
   static void Freeze(int64_t ms);
-  /// Moves the clock by deltaMs (negative moves it back); works in every mode.
+  /// Moves the clock by deltaMs (negative moves it back); works in every mode. The clock stops
+  /// at the ends of the int64 range rather than wrapping.
   static void Advance(int64_t deltaMs);
   /// Back to the system clock.
   static void UseSystem();

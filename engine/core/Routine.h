@@ -16,16 +16,20 @@ struct RoutineHandle {
   explicit operator bool() const { return id != 0; }
 };
 
+// The constructors let `Seconds(0.6f)` compile where parenthesised aggregate init does not (clang 14).
 /// Wait for this many seconds of scaled game time.
 struct Seconds {
+  constexpr explicit Seconds(float seconds) : value(seconds) {}
   float value;
 };
 /// Wait for this many seconds of unscaled (real) time.
 struct RealtimeSeconds {
+  constexpr explicit RealtimeSeconds(float seconds) : value(seconds) {}
   float value;
 };
 /// Wait for this many frames (1 = resume next frame).
 struct Frames {
+  constexpr explicit Frames(int frames) : count(frames) {}
   int count;
 };
 inline Frames NextFrame() { return Frames{1}; }

@@ -64,6 +64,10 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::Parse(const std::string& text, const s
       for (int i = 0; i < 4; ++i) s->border[i] = f["border"][i].is_number() ? f["border"][i].get<float>() : 0.0f;
     }
     if (f.contains("pivot") && f["pivot"].is_array() && f["pivot"].size() == 2) {
+      if (!f["pivot"][0].is_number() || !f["pivot"][1].is_number()) {
+        error = path + ".atlas: frame " + it.key() + ": pivot must be two numbers";
+        return nullptr;
+      }
       s->pivot = {f["pivot"][0].get<float>(), f["pivot"][1].get<float>()};
     }
     atlas->sprites_[s->name] = s;

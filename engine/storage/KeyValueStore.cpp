@@ -206,6 +206,13 @@ struct KeyValueStore::Impl {
         Close();
         return Connection::Broken;
       }
+      // Our file holds the one table and nothing else: a trigger or view of another writer
+      // would run inside every later write (a RAISE in one made every save fail).
+      if (objects != 1) {
+        reason = "unexpected schema objects besides the kv table";
+        Close();
+        return Connection::Broken;
+      }
     }
 
     if (!path.empty()) {

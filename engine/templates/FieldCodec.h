@@ -6,6 +6,9 @@
 // Ref<Component type> (object paths), std::shared_ptr<Asset> (resource paths). Other modules
 // specialise FieldCodec for their own types.
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -77,18 +80,37 @@ struct FieldCodec<bool> {
   }
 };
 
+/// Whole numbers (2.0 included) that fit the field's type; anything else is an error, never a
+/// wrapped or undefined value.
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
   static bool Read(const Json& j, T& out, FieldContext&, std::string& error) {
-    if (j.is_number_integer()) {
-      out = j.get<T>();
-      return true;
+    using Limits = std::numeric_limits<T>;
+    if (j.is_number_unsigned()) {
+      const uint64_t v = j.get<uint64_t>();
+      if (v <= static_cast<uint64_t>(Limits::max())) {
+        out = static_cast<T>(v);
+        return true;
+      }
+    } else if (j.is_number_integer()) {
+      const int64_t v = j.get<int64_t>();
+      if (v >= static_cast<int64_t>(Limits::min()) &&
+          (v < 0 || static_cast<uint64_t>(v) <= static_cast<uint64_t>(Limits::max()))) {
+        out = static_cast<T>(v);
+        return true;
+      }
+    } else if (j.is_number_float()) {
+      const double v = j.get<double>();
+      const double past = std::ldexp(1.0, Limits::digits);  // first whole number above max
+      if (v == std::trunc(v) && v >= (Limits::is_signed ? -past : 0.0) && v < past) {
+        out = static_cast<T>(v);
+        return true;
+      }
     }
-    if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<T>(j.get<double>()))) {
-      out = static_cast<T>(j.get<double>());
-      return true;
-    }
-    error = "expected an integer, got " + j.dump();
+    error = (j.is_number() ? "expected an integer from " + std::to_string(Limits::min()) + " to " +
+                                 std::to_string(Limits::max())
+                           : std::string("expected an integer")) +
+            ", got " + j.dump();
     return false;
   }
 };

@@ -386,11 +386,12 @@ std::shared_ptr<ObjectTemplate> ObjectTemplate::Parse(std::string_view text, con
                                                       std::string& error) {
   Json j = Json::parse(text, nullptr, false);
   if (j.is_discarded()) {
-    // Parse again with exceptions for the position of the fault.
+    // Parse again with exceptions for the position of the fault (a number too large to hold
+    // throws out_of_range, not parse_error).
     try {
       Json again = Json::parse(text);
       (void)again;
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
       error = name + ": malformed JSON: " + e.what();
       return nullptr;
     }

@@ -73,6 +73,8 @@ TEST_F(Player, StoredRecordsAreReadRepairedOrKeptAside) {
       {"not an object", "[1,2,3]", false},
       {"a field of the wrong kind", R"({"level":"five"})", false},
       {"a map with a bad key", R"({"level":5,"skinMap":{"x":true}})", false},
+      // Read as infinity before, written back as null and then read as 0: silently changed.
+      {"a percent beyond float range", R"({"level":5,"diamonds":9,"skinPercent":1e39})", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -130,6 +132,23 @@ TEST_F(Player, LevelsDiamondsAndTheirEvents) {
   P().SetItem(ItemType::DIAMOND, 1);
   EXPECT_TRUE(P().UseItem(ItemType::DIAMOND));
   EXPECT_EQ(P().GetItemCount(ItemType::DIAMOND), 0);
+}
+
+// Stored text may hold any int; adding to it overflowed (undefined, in practice a negative count).
+TEST_F(Player, CountersReadFromStoredTextStopAtTheEndsOfTheRange) {
+  engine::Prefs::SetString(PlayerMan::PLAYER_KEY,
+                           R"({"diamonds":2147483647,"currentKeyCount":-2147483648,"interstitialAdCount":2147483647,)"
+                           R"("itemMap":{"DIAMOND":2147483647},"createDt":-9223372036854775808})");
+  P().InitData();
+  P().AddDiamonds(10, "test", "", 0, false);
+  EXPECT_EQ(P().GetDiamonds(), 2147483647);
+  P().ReduceCurrentKeyCount();
+  EXPECT_EQ(P().player.currentKeyCount, -2147483647 - 1);
+  P().AddInterstitialAdCount();
+  EXPECT_EQ(P().player.interstitialAdCount, 2147483647);
+  P().AddItem(ItemType::DIAMOND, 1);
+  EXPECT_EQ(P().GetItemCount(ItemType::DIAMOND), 2147483647);
+  EXPECT_GT(P().GetRegisterDay(), 0);
 }
 
 TEST_F(Player, SkinsTrialsAndKeys) {

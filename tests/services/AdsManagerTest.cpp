@@ -130,6 +130,16 @@ TEST_F(Ads, InterstitialGates) {
   }
 }
 
+// Intervals arrive in server answers as any int of seconds; the ms value overflowed before.
+TEST_F(Ads, HugeIntervalsStopAtTheEndsOfTheRange) {
+  A().Init(2147483647);
+  EXPECT_EQ(A().adPlaceMap[AdsPlace::Pass].interval, 2147483647);
+  A().SetAdInterval(-2147483647 - 1);
+  EXPECT_EQ(A().adPlaceMap[AdsPlace::Pass].interval, -2147483647 - 1);
+  A().SetAdInterval(30);
+  EXPECT_EQ(A().adPlaceMap[AdsPlace::Pass].interval, 30000);
+}
+
 TEST_F(Ads, AShownInterstitialIsBookedTrackedAndFinishedOnce) {
   At(30000);
   int ended = 0;

@@ -107,7 +107,8 @@ bool DecodeWithSdl(std::span<const uint8_t> bytes, DecodedPcm& out, std::string&
   out.channels = spec.channels;
   out.frequency = spec.freq;
   out.samples.resize(converted.size() / 2);
-  std::memcpy(out.samples.data(), converted.data(), out.samples.size() * 2);
+  // SDL may decode no samples at all; memcpy must not see the empty vectors' null pointers.
+  if (!out.samples.empty()) std::memcpy(out.samples.data(), converted.data(), out.samples.size() * 2);
   return true;
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "Probe.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
@@ -51,6 +53,20 @@ TEST(ClockTest, FrozenSimulatedAndMoved) {
   Engine::Shutdown();
   Clock::UseSystem();
   EXPECT_GT(Clock::NowMs(), 1'600'000'000'000);
+}
+
+// A scenario line may move the clock by any int64; the sums overflowed (undefined) before.
+TEST(ClockTest, HugeMovesStopAtTheEndsOfTheRange) {
+  constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+  Clock::Freeze(1000);
+  Clock::Advance(kMax);
+  EXPECT_EQ(Clock::NowMs(), kMax);
+  Clock::Advance(kMax);
+  EXPECT_EQ(Clock::NowMs(), kMax);
+  Clock::Freeze(-1000);
+  Clock::Advance(std::numeric_limits<int64_t>::min());
+  EXPECT_EQ(Clock::NowMs(), std::numeric_limits<int64_t>::min());
+  Clock::UseSystem();
 }
 
 TEST(LogTest, FloatsUseShortestText) {

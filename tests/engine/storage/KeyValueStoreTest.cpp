@@ -319,6 +319,11 @@ TEST_F(KeyValueStoreTest, UnusableFileIsMovedAsideAndAFreshStoreOpened) {
                "PRAGMA user_version=2;");
   const fs::path relaid = folder_.Path() / "donor" / "relaid.db";
   MakeDatabase(relaid, "CREATE TABLE kv (key TEXT, value TEXT); PRAGMA user_version=1;");
+  const fs::path triggered = folder_.Path() / "donor" / "triggered.db";
+  MakeDatabase(triggered,
+               "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID;"
+               "CREATE TRIGGER no_writes BEFORE INSERT ON kv BEGIN SELECT RAISE(ABORT, 'read only'); END;"
+               "PRAGMA user_version=1;");
 
   struct Case {
     const char* reason;
@@ -332,6 +337,8 @@ TEST_F(KeyValueStoreTest, UnusableFileIsMovedAsideAndAFreshStoreOpened) {
       {"another program's database", test::ReadFile(foreign)},
       {"a store from a newer version", test::ReadFile(future)},
       {"our version number on a different table layout", test::ReadFile(relaid)},
+      // Accepted before, and then every write failed inside the trigger.
+      {"our layout with another writer's trigger on it", test::ReadFile(triggered)},
   };
   for (size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];

@@ -150,6 +150,13 @@ TEST_F(Templates, BrokenTemplatesNameFileObjectAndFieldAndCreateNothing) {
        "t.json: R: Sample.speeed: unknown field"},
       {"wrong type", R"({"name": "R", "components": [{"type": "Sample", "count": "many"}]})",
        "t.json: R: Sample.count: expected an integer"},
+      // Casting these to int wrapped silently or was undefined.
+      {"integer above the field's range", R"({"name": "R", "components": [{"type": "Sample", "count": 4294967297}]})",
+       "Sample.count: expected an integer from -2147483648 to 2147483647"},
+      {"whole float far beyond any integer", R"({"name": "R", "components": [{"type": "Sample", "count": 1e300}]})",
+       "Sample.count: expected an integer from"},
+      {"fractional number", R"({"name": "R", "components": [{"type": "Sample", "count": 2.5}]})",
+       "Sample.count: expected an integer from"},
       {"dangling reference", R"({"name": "R", "components": [{"type": "Sample", "other": "Ghost"}]})",
        "t.json: R: Sample.other: dangling reference \"Ghost\""},
       {"reference lacks component", R"({"name": "R", "components": [{"type": "Sample", "target": ""}]})",

@@ -1,0 +1,34 @@
+// Fuzz target: the key-value store opening a file it did not write. The input is the store
+// file; the store must either use it or move it aside, then read and write as usual.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "engine/storage/KeyValueStore.h"
+#include "fuzz/FuzzEnv.h"
+
+using pomelix_fuzz::FuzzEnv;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzEnv::Init("key_value_store");
+  // A fresh folder per input: moved-aside copies and -wal/-shm files must not pile up.
+  const auto dir = FuzzEnv::FreshSubdir("store");
+  FuzzEnv::WriteFile("store/prefs.db", FuzzEnv::Text(data, size));
+  auto store = engine::KeyValueStore::Open(dir / "prefs.db");
+  // Keys the game uses, of each type, read before and after writes.
+  (void)store->GetString("PlayerInfo");
+  (void)store->GetInt("MusicOn", 1);
+  (void)store->GetFloat("Volume", 1);
+  (void)store->HasKey("PlayerInfo");
+  store->SetString("PlayerInfo", "{\"level\": 3}");
+  store->SetInt("MusicOn", 0);
+  store->SetFloat("Volume", 0.5f);
+  (void)store->GetString("PlayerInfo");
+  store->DeleteKey("Volume");
+  store.reset();
+  // Reopened: what the previous session committed must read back.
+  store = engine::KeyValueStore::Open(dir / "prefs.db");
+  (void)store->GetInt("MusicOn", 1);
+  return 0;
+}
