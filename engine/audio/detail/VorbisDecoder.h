@@ -1,5 +1,5 @@
 #pragma once
-// [SECTION] Ogg Vorbis decoding (stb_vorbis).
+// [SECTION] Ogg Vorbis decoding (libvorbisfile).
 
 #include <cstdint>
 #include <span>

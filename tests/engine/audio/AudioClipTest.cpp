@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -252,4 +255,25 @@ TEST_F(AudioClipFiles, MissingAndBrokenFilesLogAnErrorNamingThem) {
   std::string error;
   EXPECT_FALSE(AudioClip::LoadFile(dir.path / "nowhere.wav", "nowhere", error));
   EXPECT_NE(error.find("nowhere.wav"), std::string::npos) << error;
+}
+
+// Streams that broke the earlier decoder (lying header lengths, failed allocations, a vendor
+// string claiming a gigabyte): each must end in a clear answer, quickly, with no memory error.
+TEST(AudioClipOggFindings, HostileHeadersAreRefusedCleanly) {
+  const std::filesystem::path dir = std::filesystem::path(POMELIX_SOURCE_DIR) / "fuzz/corpus/audio_ogg";
+  int seen = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("finding-", 0) != 0) continue;
+    SCOPED_TRACE(name);
+    ++seen;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    std::string error;
+    auto clip = engine::AudioClip::Decode(bytes, name, error);
+    if (!clip) {
+      EXPECT_FALSE(error.empty());
+    }
+  }
+  EXPECT_GE(seen, 6);
 }
