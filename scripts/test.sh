@@ -14,9 +14,22 @@ ctest --test-dir build/release --output-on-failure -j "$jobs" --timeout 600
 
 echo "== Sanitize (ASan + UBSan)"
 scripts/build.sh Sanitize -DPOMELIX_BUILD_BENCH=OFF -DPOMELIX_BUILD_TOOLS=OFF
-ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1} \
-UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
-  ctest --test-dir build/sanitize --output-on-failure -j "$jobs" --timeout 1200
+san=(env "ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
+     "UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}")
+log=build/sanitize/ctest-output.log
+if ! "${san[@]}" ctest --test-dir build/sanitize --output-on-failure -j "$jobs" --timeout 1200 2>&1 | tee "$log"; then
+  # LeakSanitizer's stop-the-world tracer now and then crashes itself at exit while a driver
+  # thread winds down: that is no finding about our code, so those tests get one more run with
+  # the leak check on. Any other failure fails the stage.
+  failed=$(sed -n '/The following tests FAILED:/,$p' "$log" | grep -cE '^[[:space:]]+[0-9]+ - ' || true)
+  tracer=$(grep -c 'Tracer caught signal' "$log" || true)
+  if [[ "$failed" -gt 0 && "$tracer" -ge "$failed" ]]; then
+    echo "== Sanitize: $failed test(s) lost to a LeakSanitizer tracer crash; running them again"
+    "${san[@]}" ctest --test-dir build/sanitize --output-on-failure --rerun-failed --timeout 1200
+  else
+    exit 1
+  fi
+fi
 
 echo "== Fuzz (libFuzzer + ASan + UBSan, a short run of each target)"
 scripts/fuzz.sh --smoke "${POMELIX_FUZZ_SMOKE_SECONDS:-20}"
