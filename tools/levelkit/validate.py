@@ -38,6 +38,8 @@ class Checker:
         self.problems = []
         self.report = []
         self.materials = {}
+        self.lanes = {}        # level id -> (narrowest way, cuts from below that cannot be avoided)
+        self._lanes = None
 
     def add(self, text):
         self.problems.append(text)
@@ -104,8 +106,18 @@ class Checker:
             for c in boxes:
                 if c.get("isTrigger") is not True:
                     self.add("%s: %s: %s is not a trigger (every contact in a level is a trigger)" % (where, o.label(), c.type))
-            if o.tag != "Untagged" and not any(c.enabled for c in boxes):
+            if o.tag in schema.TAGS_2D:
+                if boxes:
+                    self.add("%s: %s: tagged %s, which the body never handles, but has a 3D collider" % (where, o.label(), o.tag))
+                if not any(c.enabled for c in o.components if c.type == "BoxCollider2D"):
+                    self.add("%s: %s: tagged %s but has no enabled 2D collider for the stones to meet" % (where, o.label(), o.tag))
+            elif o.tag != "Untagged" and not any(c.enabled for c in boxes):
                 self.add("%s: %s: tagged %s but has no enabled collider" % (where, o.label(), o.tag))
+            if o.has("StoneComponent"):
+                rb2 = o.comp("Rigidbody2D")
+                if o.comp("BoxCollider2D") is None or rb2 is None:
+                    self.add("%s: %s: StoneComponent needs a BoxCollider2D and a Rigidbody2D (a 2D contact needs a body on "
+                             "one side)" % (where, o.label()))
             if o.tag == "Obstacle" and o.comp("BoxCollider") is None and boxes:
                 pass  # a mesh collider's bounds decide the cut then; allowed
             if o.tag == "Untagged" and boxes:
@@ -389,6 +401,7 @@ class Checker:
         if len(forced) >= 4:
             self.add("%s: %d cuts from below cannot be avoided (the fourth loses): %s"
                      % (where, len(forced), ", ".join(o.label() for o in forced)))
+        self._lanes = (narrowest[0], len(forced))
         self.report.append("  narrowest way %.2f at z %.1f; unavoidable cuts from below: %d"
                            % (narrowest[0], narrowest[1] or 0, len(forced)))
         self.report.append("  " + straight_run(triggers, boxes, moving))
@@ -441,7 +454,10 @@ class Checker:
         self.check_refs(root, res)
         self.check_resources(root, res)
         n_before = len(self.report)
+        self._lanes = None
         self.check_level_geometry(root, res, lid)
+        if self._lanes is not None:
+            self.lanes[lid] = self._lanes
         counts = {}
         for o in root.walk():
             if o.tag != "Untagged":
@@ -543,6 +559,15 @@ def axis_rotation(axis, deg):
     return ((t * x * x + c, t * x * y - s * z, t * x * z + s * y),
             (t * x * y + s * z, t * y * y + c, t * y * z - s * x),
             (t * x * z - s * y, t * y * z + s * x, t * z * z + c))
+
+
+def lanes(levels):
+    """Per level id: the narrowest way through its fixed obstacles and holes, and its cuts from
+    below that cannot be avoided (for the campaign plan's checks)."""
+    ch = Checker()
+    for lid in levels:
+        ch.check_level(lid)
+    return ch.lanes
 
 
 def run(levels=None, report=None):
