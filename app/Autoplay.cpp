@@ -170,7 +170,9 @@ Autoplay::Pose Autoplay::PredictPose(const TrackThing& thing, float secondsAhead
   }
   const engine::Transform& t = mover->transform();
   const int frames = static_cast<int>(std::lround(secondsAhead * 60.0f));
-  const double when = engine::Time::time() + secondsAhead;
+  // Hammers and axes are posed from the clock; a frame's contact test sees the poses the previous
+  // frame left, and the clock has already moved on when the bot plans.
+  const double when = engine::Time::time() - poseLag_ + secondsAhead;
   glm::mat4 world = t.localToWorld();
   if (const auto* m = mover->GetComponent<Pomelix::MoveComponent>()) {
     float x = t.position().x, speed = m->moveSpeedX;
@@ -308,7 +310,9 @@ void Autoplay::Finger(int phase, float x) {
 }
 
 void Autoplay::Steer(PomelixGameView& view) {
+  poseLag_ = engine::Time::deltaTime();
   const float target = PlanTarget(view);
+  poseLag_ = 0;
   // A move injected this frame reaches the view only when the input system has taken it: count
   // it as done already, or the finger overshoots and the body wobbles.
   const float pending = view.hasTouch ? (fingerX_ - view.lastTouchLocation.x) * PomelixGameView::kPixelsToWorld : 0.0f;

@@ -43,7 +43,7 @@ struct TrackThing {
 class Autoplay : public engine::System {
  public:
   static constexpr float kLookahead = 1.6f;        // seconds planned ahead
-  static constexpr int kFramesPerStep = 2;         // plan resolution
+  static constexpr int kFramesPerStep = 1;         // plan resolution: every frame, as contacts are tested
   static constexpr float kGrid = 0.05f;            // units between planned positions
   static constexpr float kMaxStepPerFrame = 0.3f;  // units the finger moves the body per frame
   static constexpr float kMargin = 0.06f;          // safety around predicted obstacles, units
@@ -75,6 +75,7 @@ class Autoplay : public engine::System {
   Pose PredictPose(const TrackThing& thing, float secondsAhead) const;
   std::vector<std::vector<Pose>> predicted_;            // per thing, per plan step
   engine::Bounds body_;                                 // the body's bounds this frame
+  double poseLag_ = 0;  // seconds the clock runs ahead of the moving parts' poses (at input time, one frame)
   bool fingerDown_ = false;
   float fingerX_ = 360;
   int startFrames_ = 0;
