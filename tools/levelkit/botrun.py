@@ -88,13 +88,13 @@ def tabulate(states, log, levels):
                 attempt[lid] = s
         first = r["attempts"] == 1
         if first and prev is not None and prev.get("level", {}).get("id") == lid and step == "Start":
-            pw, ph = prev["body"]["size"][0], prev["body"]["size"][1]
-            w, h = body["size"][0], body["size"][1]
+            pw = prev["body"]["size"][0]
+            w = body["size"][0]
             z = body["center"][2]
-            if h < ph - 1e-3:
+            if s.get("sliceBottomCount", 0) > prev.get("sliceBottomCount", 0):
                 r["below"] += 1
                 r["cuts"].append("below z %.0f" % z)
-            elif w < pw - 1e-3:
+            if w < pw - 1e-3:
                 r["side"] += 1
                 r["cuts"].append("side z %.0f -%.2f" % (z, pw - w))
         if first and step == "Start" and "t0" not in r:
