@@ -4,6 +4,8 @@
     python3 tools/levelkit/botrun.py                    # table on stdout; exit 1 unless every level is won first time
     python3 tools/levelkit/botrun.py --markdown         # the table as Markdown (docs/levels.md)
     python3 tools/levelkit/botrun.py --seed 7 --bin build/release/app/pomelix --keep DIR
+    python3 tools/levelkit/botrun.py --each             # every level on its own, from a record at that level
+    python3 tools/levelkit/botrun.py --start-level 21 --skin 7   # start from a stored record: level 21, skin 7
 
 Runs `pomelix --headless --autoplay` with a fresh data folder and a script that dumps the game
 state every few frames, then reads per level from the dumps and the log: won at the first try,
@@ -14,6 +16,7 @@ finish as a share of the start, the seconds from the start swipe to the finish a
 import json
 import os
 import shutil
+import sqlite3
 import subprocess
 import sys
 import tempfile
@@ -34,13 +37,38 @@ def level_count():
     return len(kp.load_json(kp.LEVEL_CONFIGS))
 
 
-def run_bot(binary, seed, levels, keep=None):
-    """The dumps (parsed) and the log of one run from a fresh data folder."""
+PLAYER_KEY = "pomelix_player_key"   # the stored player record (PlayerMan)
+
+
+def prepare_record(binary, data, level=None, skin=None):
+    """A data folder whose stored player record starts at `level` with skin `skin` (owned).
+
+    The game makes the store on a short first run; the record is then written into it the way
+    the game stores it (the key-value table), with only the fields that differ from a new player."""
+    env = dict(os.environ, SDL_AUDIODRIVER="dummy")
+    subprocess.run([binary, "--headless", "--frames", "2", "--data-dir", data, "--assets", kp.ASSETS],
+                   env=env, capture_output=True, check=False)
+    record = {"level": level or 1, "currentSkinId": skin or 1, "skinMap": {"1": True},
+              "skinTimeMap": {}, "keyCollectedMap": {}, "itemMap": {}}
+    if skin:
+        record["skinMap"][str(skin)] = True
+    db = sqlite3.connect(os.path.join(data, "prefs.db"))
+    try:
+        db.execute("INSERT OR REPLACE INTO kv (key, value) VALUES (?, ?)", (PLAYER_KEY, json.dumps(record)))
+        db.commit()
+    finally:
+        db.close()
+
+
+def run_bot(binary, seed, levels, keep=None, start=None, skin=None, seconds=None):
+    """The dumps (parsed) and the log of one run from a fresh data folder (or a prepared record)."""
     work = keep or tempfile.mkdtemp(prefix="pomelix-botrun-")
     os.makedirs(work, exist_ok=True)
     data = os.path.join(work, "data")
     shutil.rmtree(data, ignore_errors=True)
-    frames = int(levels * SECONDS_PER_LEVEL * 60)
+    if start or skin:
+        prepare_record(binary, data, start, skin)
+    frames = int((seconds if seconds is not None else levels * SECONDS_PER_LEVEL) * 60)
     script = os.path.join(work, "dumps.jsonl")
     with open(script, "w", encoding="utf-8") as f:
         t = DUMP_EVERY
@@ -66,10 +94,10 @@ def run_bot(binary, seed, levels, keep=None):
     return proc.returncode, states, proc.stderr
 
 
-def tabulate(states, log, levels):
+def tabulate(states, log, levels, first=1):
     """One row per level id: the first attempt, as the dumps and the log show it."""
     rows = {}
-    for lid in range(1, levels + 1):
+    for lid in range(first, levels + 1):
         rows[lid] = {"id": lid, "won": False, "side": 0, "below": 0, "width": None, "height": None,
                      "seconds": None, "diamonds": None, "cuts": [], "attempts": 0}
     attempt = {}   # level id -> frame of the attempt being followed
@@ -133,17 +161,7 @@ def fmt(v, pattern):
     return "-" if v is None else pattern % v
 
 
-def main(argv):
-    binary = arg(argv, "--bin", os.path.join(kp.ROOT, "build", "release", "app", "pomelix"))
-    seed = int(arg(argv, "--seed", "1"))
-    keep = arg(argv, "--keep", None)
-    if not os.path.exists(binary):
-        print("botrun: no game binary at %s (build it, or pass --bin)" % binary)
-        return 2
-    levels = level_count()
-    code, states, log = run_bot(binary, seed, levels, keep)
-    rows = tabulate(states, log, levels)
-    md = "--markdown" in argv
+def print_rows(rows, md):
     if md:
         print("| Level | Won | Side cuts | Cuts from below | Width left | Height left | Seconds | Diamonds |")
         print("|---|---|---|---|---|---|---|---|")
@@ -158,9 +176,33 @@ def main(argv):
                 r["id"], won, r["side"], r["below"], fmt(r["width"] and 100 * r["width"], "%.0f%%"),
                 fmt(r["height"] and 100 * r["height"], "%.0f%%"), fmt(r["seconds"], "%.1f"), fmt(r["diamonds"], "%d"),
                 "; ".join(r["cuts"]) + ("  " + r["lost"] if "lost" in r else "")))
+
+
+def main(argv):
+    binary = arg(argv, "--bin", os.path.join(kp.ROOT, "build", "release", "app", "pomelix"))
+    seed = int(arg(argv, "--seed", "1"))
+    keep = arg(argv, "--keep", None)
+    start = int(arg(argv, "--start-level", "0")) or None
+    skin = int(arg(argv, "--skin", "0")) or None
+    if not os.path.exists(binary):
+        print("botrun: no game binary at %s (build it, or pass --bin)" % binary)
+        return 2
+    levels = level_count()
+    md = "--markdown" in argv
+    if "--each" in argv:
+        # Each level alone: a bot that loses one level does not hide how it does on the next.
+        rows, code = [], 0
+        for lid in range(1, levels + 1):
+            c, states, log = run_bot(binary, seed, lid, None, lid, skin, seconds=SECONDS_PER_LEVEL)
+            code = code or c
+            rows.append(tabulate(states, log, lid, lid)[0])
+    else:
+        code, states, log = run_bot(binary, seed, levels, keep, start, skin)
+        rows = tabulate(states, log, levels, start or 1)
+    print_rows(rows, md)
     failed = [r["id"] for r in rows if not r["won"]]
     if not md:
-        print("botrun: seed %d, %d levels, exit %d: %s" % (seed, levels, code,
+        print("botrun: seed %d, %d levels, exit %d: %s" % (seed, len(rows), code,
               "every level won at the first try" if not failed else "not won at the first try: %s" % failed))
     return 0 if not failed and code == 0 else 1
 
