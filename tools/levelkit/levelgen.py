@@ -696,10 +696,37 @@ def diamond_count(elements):
                 yield e
 
 
+# Every behaviour of the obstacles and decorations, and the kinds that carry it: the campaign uses each.
+BEHAVIOURS = {
+    "HammerComponent": ("hammer",), "AxeComponent": ("axe",), "MoveComponent": ("slider", "slideWall"),
+    "RotateComponent": ("spinner",), "RotateVelocityComponent": ("windmill", "saw"), "SuddenUpComponent": ("popBlock", "popSaw"),
+    "BottomObstacle group 0": ("bar0", "saw"), "BottomObstacle shared group": ("barShared",),
+    "CustomGravity, StoneComponent": ("rockFall",), "GoldRotate": ("pinwheel",), "HoleComponent": ("hole",),
+}
+
+
+def kinds_used(level, where):
+    out = set()
+    for _w, e in expand(level, where):
+        k = e.get("kind")
+        out.add(k)
+        if k == "saw" and e.get("pop"):
+            out.add("popSaw")
+        if k in ("bar", "saw"):
+            out.add("barShared" if e.get("group", 0) > 0 else "bar0")
+    return out
+
+
 def plan_problems(levels, lanes):
     """The campaign's knobs that the levels do not keep; lanes: level id -> (narrowest way, forced cuts from below)."""
     out, rows = [], []
     prev = None
+    used = set()
+    for f, lv, _plan in levels:
+        used |= kinds_used(lv, f)
+    for behaviour, kinds in BEHAVIOURS.items():
+        if not used.intersection(kinds):
+            out.append("campaign: no level uses %s (%s)" % (behaviour, " or ".join(kinds)))
     for f, lv, plan in levels:
         lid = lv["id"]
         m = measure(lv, plan, f)
