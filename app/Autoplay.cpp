@@ -10,6 +10,7 @@
 #include "data/PlayerMan.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -40,6 +41,7 @@ constexpr float kDeath = 1e6f;       // a plan through a loss
 constexpr float kCutCost = 400;      // per unit of width cut away
 constexpr float kBottomCost = 120;   // a cut from below
 constexpr float kPickupGain = 3;     // a diamond, key or magnet
+constexpr int kStartJitterFrames = 90;  // up to 1.5 s more before the start swipe
 
 float Steps() { return Autoplay::kLookahead * 60.0f / Autoplay::kFramesPerStep; }
 
@@ -368,6 +370,7 @@ void Autoplay::OnInput() {
     lastBody_ = 0;
     reported_ = false;
     startFrames_ = 0;
+    startDelay_ = 20 + engine::Random::Range(0, kStartJitterFrames);
     fingerDown_ = false;
   }
   if (const engine::SceneObject* body = view->player.get()) {
@@ -379,7 +382,7 @@ void Autoplay::OnInput() {
     case GameStep::TapToStart:
       // Down, then a horizontal swipe past the 15-pixel threshold.
       if (!fingerDown_) {
-        if (++startFrames_ > 20) Finger(static_cast<int>(engine::TouchPhase::Began), 360);
+        if (++startFrames_ > startDelay_) Finger(static_cast<int>(engine::TouchPhase::Began), 360);
       } else {
         Finger(static_cast<int>(engine::TouchPhase::Moved), fingerX_ + 20);
       }

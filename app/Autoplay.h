@@ -5,7 +5,8 @@
 // tag, the moving parts moved forward in time by their own rules, the holes — and plans the
 // body's sideways path over the next seconds (a shortest path over time and position whose
 // costs are the cuts the rules would make, the falls and the pick-ups). It then drags a finger
-// towards the plan. It swipes to start, and logs each level's outcome.
+// towards the plan. It swipes to start after a seeded random wait (so moving parts meet it in
+// different phases from run to run, as they meet people), and logs each level's outcome.
 
 #include <cstdint>
 #include <string>
@@ -79,6 +80,7 @@ class Autoplay : public engine::System {
   bool fingerDown_ = false;
   float fingerX_ = 360;
   int startFrames_ = 0;
+  int startDelay_ = 20;  // frames the bot waits before its start swipe, drawn per level
   int levelId_ = 0;
   int cuts_ = 0;
   uint32_t lastBody_ = 0;

@@ -42,6 +42,7 @@ STONE_TOP = 1.0         # top of DecoStone's 2D box
 PEBBLE_HALF = 0.2       # half the height of DecoPebble's 2D box
 # Start values of the moving prefabs, which the campaign's tempo scales.
 MOTION_DEFAULTS = {"axe": 0.8, "slider": 1.5, "slideWall": 1.2, "spinner": 2.5, "windmill": 1.5}
+AXE_MAX_SPEED = 1.15     # swings per second a pendulum axe may reach (see k_axe)
 HAZARDS = ("wall", "pillar", "hammer", "axe", "slider", "slideWall", "spinner", "windmill", "popBlock", "bar", "saw", "hole")
 MOVING = ("hammer", "axe", "slider", "slideWall", "spinner", "windmill", "popBlock")
 
@@ -135,7 +136,10 @@ def k_axe(e, z, kit, where):
     node = {"template": OBST + "AxePendulum", "transform": transform(num_field(e, "x", 0, where, -0.5, 0.5), 0, z)}
     fields = {}
     if "speed" in e or tempo_of(e) != 1.0:
-        fields["speed"] = kp.num(num_field(e, "speed", MOTION_DEFAULTS["axe"], where, 0.1, 4) * tempo_of(e))
+        # A faster blade sweeps more of the track while the body passes it, and in more of its
+        # phases leaves no way through at all: the tempo stops at AXE_MAX_SPEED.
+        speed = num_field(e, "speed", MOTION_DEFAULTS["axe"], where, 0.1, 4)
+        fields["speed"] = kp.num(min(speed * tempo_of(e), AXE_MAX_SPEED))
     if "maxAngle" in e:
         fields["maxAngle"] = int(num_field(e, "maxAngle", 55, where, 10, 70))
     if fields:
