@@ -10,6 +10,7 @@
 #include "data/PlayerMan.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -42,6 +43,7 @@ constexpr float kDeath = 1e6f;       // a plan through a loss
 constexpr float kCutCost = 400;      // per unit of width cut away
 constexpr float kBottomCost = 120;   // a cut from below
 constexpr float kPickupGain = 3;     // a diamond, key or magnet
+constexpr int kStartJitterFrames = 90;  // up to 1.5 s more before the start swipe
 
 float Steps() { return Autoplay::kLookahead * 60.0f / Autoplay::kFramesPerStep; }
 
@@ -172,7 +174,9 @@ Autoplay::Pose Autoplay::PredictPose(const TrackThing& thing, float secondsAhead
   }
   const engine::Transform& t = mover->transform();
   const int frames = static_cast<int>(std::lround(secondsAhead * 60.0f));
-  const double when = engine::Time::time() + secondsAhead;
+  // Hammers and axes are posed from the clock; a frame's contact test sees the poses the previous
+  // frame left, and the clock has already moved on when the bot plans.
+  const double when = engine::Time::time() - poseLag_ + secondsAhead;
   glm::mat4 world = t.localToWorld();
   if (const auto* m = mover->GetComponent<Pomelix::MoveComponent>()) {
     float x = t.position().x, speed = m->moveSpeedX;
@@ -310,7 +314,9 @@ void Autoplay::Finger(int phase, float x) {
 }
 
 void Autoplay::Steer(PomelixGameView& view) {
+  poseLag_ = engine::Time::deltaTime();
   const float target = PlanTarget(view);
+  poseLag_ = 0;
   // A move injected this frame reaches the view only when the input system has taken it: count
   // it as done already, or the finger overshoots and the body wobbles.
   const float pending = view.hasTouch ? (fingerX_ - view.lastTouchLocation.x) * PomelixGameView::kPixelsToWorld : 0.0f;
@@ -401,6 +407,7 @@ void Autoplay::OnInput() {
     lastBody_ = 0;
     reported_ = false;
     startFrames_ = 0;
+    startDelay_ = 20 + engine::Random::Range(0, kStartJitterFrames);
     fingerDown_ = false;
   }
   if (const engine::SceneObject* body = view->player.get()) {
@@ -417,7 +424,7 @@ void Autoplay::OnInput() {
     case GameStep::TapToStart:
       // Down, then a horizontal swipe past the 15-pixel threshold.
       if (!fingerDown_) {
-        if (++startFrames_ > 20) Finger(static_cast<int>(engine::TouchPhase::Began), 360);
+        if (++startFrames_ > startDelay_) Finger(static_cast<int>(engine::TouchPhase::Began), 360);
       } else {
         Finger(static_cast<int>(engine::TouchPhase::Moved), fingerX_ + 20);
       }

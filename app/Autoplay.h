@@ -5,7 +5,8 @@
 // tag, the moving parts moved forward in time by their own rules, the holes — and plans the
 // body's sideways path over the next seconds (a shortest path over time and position whose
 // costs are the cuts the rules would make, the falls and the pick-ups). It then drags a finger
-// towards the plan. It swipes to start, and logs each level's outcome.
+// towards the plan. It swipes to start after a seeded random wait (so moving parts meet it in
+// different phases from run to run, as they meet people), and logs each level's outcome.
 
 #include <cstdint>
 #include <string>
@@ -43,7 +44,7 @@ struct TrackThing {
 class Autoplay : public engine::System {
  public:
   static constexpr float kLookahead = 1.6f;        // seconds planned ahead
-  static constexpr int kFramesPerStep = 2;         // plan resolution
+  static constexpr int kFramesPerStep = 1;         // plan resolution: every frame, as contacts are tested
   static constexpr float kGrid = 0.05f;            // units between planned positions
   static constexpr float kMaxStepPerFrame = 0.3f;  // units the finger moves the body per frame
   static constexpr float kMargin = 0.06f;          // safety around predicted obstacles, units
@@ -78,9 +79,11 @@ class Autoplay : public engine::System {
   Pose PredictPose(const TrackThing& thing, float secondsAhead) const;
   std::vector<std::vector<Pose>> predicted_;            // per thing, per plan step
   engine::Bounds body_;                                 // the body's bounds this frame
+  double poseLag_ = 0;  // seconds the clock runs ahead of the moving parts' poses (at input time, one frame)
   bool fingerDown_ = false;
   float fingerX_ = 360;
   int startFrames_ = 0;
+  int startDelay_ = 20;  // frames the bot waits before its start swipe, drawn per level
   int levelId_ = 0;
   int cuts_ = 0;
   uint32_t lastBody_ = 0;

@@ -57,14 +57,17 @@ DEFAULTS = {
 # Markers the level component finds on the direct children of the level root.
 MARKERS = ("PomelixKey", "PomelixMagnet", "PomelixChestBox", "HoleComponent")
 
-TAGS = ("Untagged", "Obstacle", "BottomObstacle", "Finish", "Gold", "Magnet", "Key", "Hole", "ChestBox")
+TAGS = ("Untagged", "Obstacle", "BottomObstacle", "Finish", "Gold", "Magnet", "Key", "Hole", "ChestBox", "Bullet")
+
+# Tags that only 2D contacts read (a stone breaks falling rocks); the body never meets them.
+TAGS_2D = ("Bullet",)
 
 # Components that move their object while the level runs.
 MOVERS = ("HammerComponent", "AxeComponent", "MoveComponent", "RotateComponent", "RotateVelocityComponent",
           "SuddenUpComponent", "PomelixGoldRotate", "PomelixItemRotate", "GoldRotate")
 
 TRACK_HALF_WIDTH = 1.9   # the body's edges stay within +-1.9 of the centre line
-SIDE_REACH = 3.0         # side obstacles may hang in from up to +-3.0
+SIDE_REACH = 3.2         # side obstacles may hang in from up to +-3.2 (a long hammer's head at rest)
 MAX_HOLES = 10           # the ground shader's hole arrays
 HOLE_RADIUS = 0.65       # the ground opens this far around each hole
 BODY_ZONE_TOP = 1.6      # nothing above this can touch the body (the tallest skin is 1.5)

@@ -29,6 +29,8 @@ EPS = 1e-3
 HONEST_TOLERANCE = 0.12   # collider and visible shape may differ this much (units) before it is reported
 MIN_WAY = 0.5             # the narrowest way through a body can still take
 START_BOX = ([-0.75, 0.0, -0.75], [0.75, 1.5, 0.75])   # the body at the start
+REACH_WIDTH = 1.0         # a body that kept most of its width, for the pick-ups' reach
+REACH_DEPTH = 0.6         # half a body's depth: how far before and after a pick-up the way must be free
 
 
 class Checker:
@@ -38,6 +40,8 @@ class Checker:
         self.problems = []
         self.report = []
         self.materials = {}
+        self.lanes = {}        # level id -> (narrowest way, cuts from below that cannot be avoided)
+        self._lanes = None
 
     def add(self, text):
         self.problems.append(text)
@@ -104,8 +108,18 @@ class Checker:
             for c in boxes:
                 if c.get("isTrigger") is not True:
                     self.add("%s: %s: %s is not a trigger (every contact in a level is a trigger)" % (where, o.label(), c.type))
-            if o.tag != "Untagged" and not any(c.enabled for c in boxes):
+            if o.tag in schema.TAGS_2D:
+                if boxes:
+                    self.add("%s: %s: tagged %s, which the body never handles, but has a 3D collider" % (where, o.label(), o.tag))
+                if not any(c.enabled for c in o.components if c.type == "BoxCollider2D"):
+                    self.add("%s: %s: tagged %s but has no enabled 2D collider for the stones to meet" % (where, o.label(), o.tag))
+            elif o.tag != "Untagged" and not any(c.enabled for c in boxes):
                 self.add("%s: %s: tagged %s but has no enabled collider" % (where, o.label(), o.tag))
+            if o.has("StoneComponent"):
+                rb2 = o.comp("Rigidbody2D")
+                if o.comp("BoxCollider2D") is None or rb2 is None:
+                    self.add("%s: %s: StoneComponent needs a BoxCollider2D and a Rigidbody2D (a 2D contact needs a body on "
+                             "one side)" % (where, o.label()))
             if o.tag == "Obstacle" and o.comp("BoxCollider") is None and boxes:
                 pass  # a mesh collider's bounds decide the cut then; allowed
             if o.tag == "Untagged" and boxes:
@@ -359,6 +373,7 @@ class Checker:
                 r = schema.HOLE_RADIUS
                 blocks.append((p[2] - r, p[2] + r, p[0] - r, p[0] + r))
         end = finish_z if finish_z is not None else max([b[1] for b in blocks] + [0])
+        self.check_reachable(where, triggers, boxes, blocks)
         narrowest = (schema.TRACK_HALF_WIDTH * 2, None)
         z = 0.0
         while z <= end:
@@ -389,9 +404,32 @@ class Checker:
         if len(forced) >= 4:
             self.add("%s: %d cuts from below cannot be avoided (the fourth loses): %s"
                      % (where, len(forced), ", ".join(o.label() for o in forced)))
+        self._lanes = (narrowest[0], len(forced))
         self.report.append("  narrowest way %.2f at z %.1f; unavoidable cuts from below: %d"
                            % (narrowest[0], narrowest[1] or 0, len(forced)))
         self.report.append("  " + straight_run(triggers, boxes, moving))
+
+    def check_reachable(self, where, triggers, boxes, blocks):
+        """The key, the magnet and the chest box can be taken by a body that kept most of its width:
+        near each, a free way at least REACH_WIDTH wide from which such a body touches it."""
+        half = REACH_WIDTH / 2
+        for o in triggers:
+            if o.tag not in ("Key", "Magnet", "ChestBox"):
+                continue
+            b = boxes[o]
+            z0, z1 = b[0][2] - REACH_DEPTH, b[1][2] + REACH_DEPTH
+            spans = sorted((bl[2], bl[3]) for bl in blocks if bl[0] < z1 and z0 < bl[1])
+            free, at = [], -schema.TRACK_HALF_WIDTH
+            for lo, hi in spans:
+                if lo > at:
+                    free.append((at, lo))
+                at = max(at, hi)
+            if at < schema.TRACK_HALF_WIDTH:
+                free.append((at, schema.TRACK_HALF_WIDTH))
+            # Body centres that fit the free way and reach the pick-up's box.
+            if not any(max(a + half, b[0][0] - half) <= min(c - half, b[1][0] + half) for a, c in free):
+                self.add("%s: %s (%s) cannot be reached: beside it no way %.1f wide leads to it"
+                         % (where, o.label(), o.tag, REACH_WIDTH))
 
     # -- one level ---------------------------------------------------------------------
 
@@ -441,7 +479,10 @@ class Checker:
         self.check_refs(root, res)
         self.check_resources(root, res)
         n_before = len(self.report)
+        self._lanes = None
         self.check_level_geometry(root, res, lid)
+        if self._lanes is not None:
+            self.lanes[lid] = self._lanes
         counts = {}
         for o in root.walk():
             if o.tag != "Untagged":
@@ -545,6 +586,15 @@ def axis_rotation(axis, deg):
             (t * x * z - s * y, t * y * z + s * x, t * z * z + c))
 
 
+def lanes(levels):
+    """Per level id: the narrowest way through its fixed obstacles and holes, and its cuts from
+    below that cannot be avoided (for the campaign plan's checks)."""
+    ch = Checker()
+    for lid in levels:
+        ch.check_level(lid)
+    return ch.lanes
+
+
 def run(levels=None, report=None):
     """Problems of the level list, the given levels (default: all listed) and the prefabs."""
     ch = Checker()
@@ -642,6 +692,18 @@ SELFTEST = [
     ("a template that is not there", _case(_add({"template": OBST + "NoSuchThing", "name": "X", "transform": _t(0, 0, 9)})),
      "is missing"),
     ("a field the component does not have", _case(lambda lv: lv["components"][0].update(speed=9)), "unknown field"),
+    ("a key tucked in behind a wall's blade", _case(lambda lv: lv["children"][1].update(transform=_t(1.3, 0.7, 21.0))),
+     "cannot be reached"),
+    ("the kit's falling rock and stone are clean", _case(lambda lv: lv["children"].extend([
+        {"template": OBST + "DecoStone", "name": "Stone", "transform": _t(3.2, 0, 30)},
+        {"template": OBST + "DecoPebble", "name": "Rock", "transform": _t(3.2, 8, 30)}])), None),
+    ("a falling rock the stone cannot meet", _case(_add({"name": "Rock", "tag": "Bullet", "transform": _t(3.2, 8, 30),
+        "components": [{"type": "Rigidbody"}, {"type": "CustomGravity"}]})), "no enabled 2D collider"),
+    ("a stone without a 2D body never meets the rocks", _case(_add({"name": "Stone", "transform": _t(3.2, 0, 30),
+        "components": [{"type": "StoneComponent"}, {"type": "BoxCollider2D", "size": [1, 1]}]})), "needs a BoxCollider2D and a Rigidbody2D"),
+    ("a rock with a 3D collider would meet the body", _case(_add({"name": "Rock", "tag": "Bullet", "transform": _t(3.2, 8, 30),
+        "components": [{"type": "BoxCollider2D", "size": [0.4, 0.4]}, {"type": "BoxCollider", "isTrigger": True}]})),
+     "has a 3D collider"),
     ("a marker that is not tagged", _case(_add({"name": "Mag", "transform": _t(0, 0.6, 52), "components": [
         {"type": "PomelixMagnet"}, {"type": "BoxCollider", "isTrigger": True, "size": [0.5, 0.5, 0.5]}]})),
      "PomelixMagnet on an object tagged Untagged"),
