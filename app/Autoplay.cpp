@@ -388,9 +388,19 @@ void Autoplay::AnswerDialogs() {
     press = "Canvas/GetItemView/BtnOk";
   } else if (top == "NoticeView") {
     press = "Canvas/NoticeView/Panel/Yes/BtnOk";
+  } else if (top == "DailyRewardView") {
+    press = "Canvas/DailyRewardView/Panel/BtnClaim";
+  } else if (top == "BoxView" || top == "WheelView") {
+    // Offers between levels are declined: the bot plays the levels, not the videos.
+    press = "Canvas/" + top + "/BtnClose";
   } else {
     return;  // a spin or another dialog that goes on by itself
   }
+  // A button that did not move the dialog on (a bonus already claimed) gives way to closing it.
+  pressedAgain_ = press == pressed_ ? pressedAgain_ + 1 : 0;
+  pressed_ = press;
+  const std::string close = "Canvas/" + top + "/BtnClose";
+  if (pressedAgain_ >= 3 && engine::Engine::Get().scenes().FindObject(close)) press = close;
   if (auto* ui = engine::Engine::Get().GetSystem<engine::UiSystem>()) ui->Click(press);
 }
 

@@ -91,6 +91,8 @@ class Autoplay : public engine::System {
   int won_ = 0;
   int lost_ = 0;
   int dialogFrames_ = 0;  // frames the top dialog has been left to settle
+  std::string pressed_;   // the last button pressed on a dialog
+  int pressedAgain_ = 0;  // presses of that same button in a row
 };
 
 }  // namespace pomelix_app
