@@ -13,8 +13,10 @@
 #include <nlohmann/json.hpp>
 
 #include "app/AppOptions.h"
+#include "app/Autoplay.h"
 #include "app/DemoComponents.h"
 #include "app/GameSetup.h"
+#include "app/ScenarioCommands.h"
 #include "app/ScenarioDriver.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
@@ -30,6 +32,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/RegisterUi.h"
+#include "gameplay/RegisterGameplay.h"
 #include "engine/storage/Prefs.h"
 #include "engine/templates/ObjectTemplate.h"
 #include "engine/tween/TweenSystem.h"
@@ -144,6 +147,7 @@ void RegisterEverything() {
   engine::RegisterPhysicsComponents();
   engine::RegisterAudioComponents();
   RegisterDemoComponents();
+  RegisterGameplayComponents();
 }
 
 }  // namespace
@@ -193,12 +197,15 @@ int main(int argc, char** argv) {
     driver = &eng.AddSystem<ScenarioDriver>();
     InstallScriptCommands(*driver);
     GameSetup::InstallScriptCommands(*driver);
+    InstallPlayCommands(*driver);
     if (!driver->Load(text, error)) {
       engine::Log::Error("script " + opt.scriptFile + ": " + error);
       engine::Engine::Shutdown();
       return 2;
     }
   }
+
+  if (opt.autoplay) eng.AddSystem<Autoplay>(opt.headless);
 
   engine::PlatformOptions platform;
   platform.headless = opt.headless;

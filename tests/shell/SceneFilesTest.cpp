@@ -2,11 +2,16 @@
 
 #include <cstdlib>
 
+#include "data/ConfigMan.h"
+#include "data/PlayerMan.h"
+#include "engine/audio/RegisterAudio.h"
 #include "engine/core/SceneObject.h"
+#include "engine/physics/RegisterPhysics.h"
 #include "engine/render/RegisterRender.h"
 #include "engine/resources/Resources.h"
 #include "engine/templates/ObjectTemplate.h"
 #include "engine/ui/RegisterUi.h"
+#include "gameplay/RegisterGameplay.h"
 #include "services/AdsManager.h"
 #include "services/RegisterServices.h"
 #include "shell/DelayedCall.h"
@@ -28,9 +33,17 @@ class SceneFiles : public GameFixture {
     engine::Engine::Get().scenes().SetSource(std::make_unique<engine::TemplateSceneSource>());
     engine::RegisterRenderComponents();
     engine::RegisterUiComponents();
+    engine::RegisterPhysicsComponents();
+    engine::RegisterAudioComponents();
     RegisterShellComponents();
     RegisterServicesComponents();
+    RegisterGameplayComponents();
     AppConstant::UnionAdsUrl = closed.Url("/union");
+    // The game scene's level view reads the title's tables and the player, as after the entry.
+    AppConstant::GamePrefix = "Pomelix/";
+    AppConstant::ScenePrefix = "Pomelix_";
+    ASSERT_TRUE(Pomelix::ConfigMan::Instance()->Reload());
+    Pomelix::PlayerMan::Instance()->InitData();
   }
   void TearDown() override {
     GameFixture::TearDown();

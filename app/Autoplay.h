@@ -1,0 +1,89 @@
+#pragma once
+// [SECTION] Autoplay: a bot that plays the levels through the same touches as a finger.
+//
+// Each frame in a running level it reads the track ahead — every collider of the level with its
+// tag, the moving parts moved forward in time by their own rules, the holes — and plans the
+// body's sideways path over the next seconds (a shortest path over time and position whose
+// costs are the cuts the rules would make, the falls and the pick-ups). It then drags a finger
+// towards the plan. It swipes to start, and logs each level's outcome.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/core/Ref.h"
+#include "engine/core/System.h"
+#include "engine/mesh/Bounds.h"
+
+namespace engine {
+class Collider;
+class SceneObject;
+}  // namespace engine
+
+namespace Pomelix {
+class PomelixGameView;
+}
+
+namespace pomelix_app {
+
+/// What the planner knows about one collider of the level.
+struct TrackThing {
+  enum class Kind { Obstacle, Bottom, Hole, Pickup };
+  Kind kind = Kind::Obstacle;
+  int group = 0;                      // bottom obstacles
+  engine::Ref<engine::Collider> collider;
+  engine::Ref<engine::SceneObject> mover;  // the moving ancestor (or itself), or none
+  glm::mat4 relative{1.0f};           // collider's world matrix in the mover's space
+  engine::Bounds local;               // the collider's box in its own space
+};
+
+class Autoplay : public engine::System {
+ public:
+  static constexpr float kLookahead = 1.6f;        // seconds planned ahead
+  static constexpr int kFramesPerStep = 2;         // plan resolution
+  static constexpr float kGrid = 0.05f;            // units between planned positions
+  static constexpr float kMaxStepPerFrame = 0.3f;  // units the finger moves the body per frame
+  static constexpr float kMargin = 0.06f;          // safety around predicted obstacles, units
+
+  /// quitWhenDone: stop the run (exit 0) once the last level has been won.
+  explicit Autoplay(bool quitWhenDone) : quitWhenDone_(quitWhenDone) {}
+
+  void OnInput() override;
+
+  /// Where the body should be (bounds centre x) two frames from now; public for tests.
+  float PlanTarget(const Pomelix::PomelixGameView& view);
+  /// The predicted world box of a thing secondsAhead from now.
+  engine::Bounds Predict(const TrackThing& thing, float secondsAhead) const;
+
+ private:
+  void Collect(const Pomelix::PomelixGameView& view);
+  float Danger(const Pomelix::PomelixGameView& view, int step, float centerX, float width) const;
+  void Steer(Pomelix::PomelixGameView& view);
+  void Finger(int phase, float x);
+  void Report(const Pomelix::PomelixGameView& view);
+
+  bool quitWhenDone_;
+  engine::Ref<Pomelix::PomelixGameView> view_;   // the view of the level being played
+  std::vector<TrackThing> things_;
+  struct Pose {
+    glm::mat4 world{1.0f};  // the collider's predicted world matrix
+    engine::Bounds box;     // its world box then (what a cut measures)
+  };
+  Pose PredictPose(const TrackThing& thing, float secondsAhead) const;
+  std::vector<std::vector<Pose>> predicted_;            // per thing, per plan step
+  engine::Bounds body_;                                 // the body's bounds this frame
+  bool fingerDown_ = false;
+  float fingerX_ = 360;
+  int startFrames_ = 0;
+  int levelId_ = 0;
+  int cuts_ = 0;
+  uint32_t lastBody_ = 0;
+  bool reported_ = false;
+  int won_ = 0;
+  int lost_ = 0;
+};
+
+}  // namespace pomelix_app

@@ -1,0 +1,18 @@
+#pragma once
+// [SECTION] GoldRotate: a decoration spinning at a fixed rate in degrees per second.
+
+#include <glm/vec3.hpp>
+
+#include "engine/core/Component.h"
+
+namespace Pomelix {
+
+/// Turns by RotateSpeed * frame time around its own x, y and z.
+class GoldRotate : public engine::Component {
+ public:
+  static inline glm::vec3 RotateSpeed{0, 0, 40};  // degrees per second
+
+  void Update() override;
+};
+
+}  // namespace Pomelix

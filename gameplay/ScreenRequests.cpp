@@ -1,0 +1,80 @@
+#include "gameplay/ScreenRequests.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Routine.h"
+#include "flow/GameMan.h"
+
+namespace Pomelix {
+namespace {
+
+engine::Routine After(float seconds, std::function<void()> action) {
+  co_await engine::Seconds(seconds);
+  action();
+}
+
+// The game manager outlives scenes, so the stand-in's wait survives the level's scene.
+void Later(std::function<void()> action) {
+  GameMan::Instance()->StartRoutine(After(ScreenRequests::kStandInDelaySeconds, std::move(action)));
+}
+
+}  // namespace
+
+void ScreenRequests::Result(bool success, int level, int goldCount, float rewardMulti,
+                            std::function<void(bool)> closeCallback) {
+  if (result) {
+    result(success, level, goldCount, rewardMulti, std::move(closeCallback));
+    return;
+  }
+  engine::Log::Info("PomelixResultComponent.CreateAndPop(" + std::string(success ? "true" : "false") + ", " +
+                    std::to_string(level) + ", " + std::to_string(goldCount) + ", " + engine::FormatFloat(rewardMulti) +
+                    ")");
+  // Without the result screen: no claim, no revive; a win goes on to the next level and a loss
+  // plays the same level again (a loss does not advance it).
+  Later([] { GameMan::Instance()->CheckAndEnterGameScene(); });
+}
+
+void ScreenRequests::NoticeYes(const std::string& info, std::function<void()> okAction) {
+  if (noticeYes) {
+    noticeYes(info, std::move(okAction));
+    return;
+  }
+  engine::Log::Info("NoticeComponent.CreateAndPopYes(" + info + ")");
+  if (okAction) Later(std::move(okAction));
+}
+
+void ScreenRequests::Setting() {
+  if (setting) {
+    setting();
+  } else {
+    engine::Log::Info("SettingComponent.CreateAndPop()");
+  }
+}
+
+void ScreenRequests::Store() {
+  if (store) {
+    store();
+  } else {
+    engine::Log::Info("PomelixStoreComponent.CreateAndPop()");
+  }
+}
+
+void ScreenRequests::Debug() {
+  if (debug) {
+    debug();
+  } else {
+    engine::Log::Info("PomelixDebugComponent.CreateAndPop()");
+  }
+}
+
+bool ScreenRequests::HasDialog() { return hasDialog ? hasDialog() : false; }
+
+void ScreenRequests::Reset() {
+  result = nullptr;
+  noticeYes = nullptr;
+  setting = nullptr;
+  store = nullptr;
+  debug = nullptr;
+  hasDialog = nullptr;
+}
+
+}  // namespace Pomelix

@@ -1,0 +1,14 @@
+#pragma once
+// [SECTION] StoneComponent: a stone that removes the bullets hitting it (2D contacts).
+
+#include "engine/core/Component.h"
+
+namespace Pomelix {
+
+/// On a 2D collision with an object tagged "Bullet", destroys that object.
+class StoneComponent : public engine::Component {
+ public:
+  void OnCollisionEnter2D(engine::Collider2D& other) override;
+};
+
+}  // namespace Pomelix
