@@ -26,6 +26,8 @@
 #include "gameplay/RotateVelocityComponent.h"
 #include "gameplay/ScreenRequests.h"
 #include "gameplay/SuddenUpComponent.h"
+#include "screens/DialogManager.h"
+#include "engine/ui/UiSystem.h"
 
 namespace pomelix_app {
 
@@ -351,6 +353,41 @@ void Autoplay::Report(const PomelixGameView& view) {
   }
 }
 
+void Autoplay::AnswerDialogs() {
+  // Opening animations and the claim's coin flight take their time; a press every 0.75 s.
+  if (++dialogFrames_ < 45) return;
+  dialogFrames_ = 0;
+  const std::vector<std::string> open = DialogManager::Instance()->DialogNames();
+  if (open.empty()) return;
+  const std::string& top = open.back();
+  std::string press;
+  if (top == "ResultView") {
+    press = view_ && view_->gameStep == GameStep::Win ? "Canvas/ResultView/SuccessView/BtnClaim"
+                                                     : "Canvas/ResultView/FailView/BtnRestart";
+  } else if (top == "SkinUnlock") {
+    press = "Canvas/SkinUnlock/BtnClose";
+  } else if (top == "ChestRoom") {
+    press = "Canvas/ChestRoom/Panel/BtnClose";
+    if (Pomelix::PlayerMan::Instance()->player.currentKeyCount > 0) {
+      for (int k = 0; k < 9; ++k) {
+        const std::string chest = "Canvas/ChestRoom/Panel/Chests/Chest" + std::to_string(k);
+        engine::SceneObject* o = engine::Engine::Get().scenes().FindObject(chest + "/Item");
+        if (o && !o->activeSelf()) {
+          press = chest;
+          break;
+        }
+      }
+    }
+  } else if (top == "GetItemView") {
+    press = "Canvas/GetItemView/BtnOk";
+  } else if (top == "NoticeView") {
+    press = "Canvas/NoticeView/Panel/Yes/BtnOk";
+  } else {
+    return;  // a spin or another dialog that goes on by itself
+  }
+  if (auto* ui = engine::Engine::Get().GetSystem<engine::UiSystem>()) ui->Click(press);
+}
+
 void Autoplay::OnInput() {
   PomelixGameView* view = Pomelix::GameMan::HasInstance() ? Pomelix::GameMan::Instance()->gameView.get() : nullptr;
   if (!view) {
@@ -370,7 +407,12 @@ void Autoplay::OnInput() {
     if (lastBody_ != 0 && body->id().index != lastBody_ && view->gameStep == GameStep::Start) ++cuts_;
     lastBody_ = body->id().index;
   }
-  if (Pomelix::ScreenRequests::HasDialog() || view->stopped) return;
+  if (Pomelix::ScreenRequests::HasDialog()) {
+    AnswerDialogs();
+    return;
+  }
+  dialogFrames_ = 0;
+  if (view->stopped) return;
   switch (view->gameStep) {
     case GameStep::TapToStart:
       // Down, then a horizontal swipe past the 15-pixel threshold.

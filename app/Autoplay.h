@@ -64,6 +64,9 @@ class Autoplay : public engine::System {
   void Steer(Pomelix::PomelixGameView& view);
   void Finger(int phase, float x);
   void Report(const Pomelix::PomelixGameView& view);
+  /// The dialogs after a level: claims plainly, declines the skin offer, opens the chests the
+  /// keys allow, restarts a lost level; one press per settled dialog.
+  void AnswerDialogs();
 
   bool quitWhenDone_;
   engine::Ref<Pomelix::PomelixGameView> view_;   // the view of the level being played
@@ -84,6 +87,7 @@ class Autoplay : public engine::System {
   bool reported_ = false;
   int won_ = 0;
   int lost_ = 0;
+  int dialogFrames_ = 0;  // frames the top dialog has been left to settle
 };
 
 }  // namespace pomelix_app

@@ -16,6 +16,8 @@
 #include "engine/native/StandInSdk.h"
 #include "engine/resources/Resources.h"
 #include "engine/storage/Prefs.h"
+#include "presentation/RegisterPresentation.h"
+#include "screens/RegisterScreens.h"
 #include "services/AndroidUtils.h"
 #include "services/NativeMessagePump.h"
 #include "services/RegisterServices.h"
@@ -123,6 +125,8 @@ void GameSetup::Install(const AppOptions& opt, const fs::path& dataDir) {
   HttpManager::waitPerFrameMs = opt.headless ? 2 : 0;
   RegisterServicesComponents();
   RegisterShellComponents();
+  RegisterPresentationComponents();
+  RegisterScreensComponents();
   engine::StateDump::Register("player", PlayerState);
   engine::StateDump::Register("analytics", AnalyticsState);
 }

@@ -3,10 +3,15 @@
 #include <algorithm>
 
 #include "data/Configs.h"
+#include "data/Constant.h"
 #include "data/PlayerMan.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/tween/Tween.h"
+#include "flow/GameMan.h"
+#include "screens/GetItemComponent.h"
+#include "screens/LuckySpinComponent.h"
+#include "screens/ScreenArt.h"
 #include "services/AdsManager.h"
 #include "services/AnalyseManager.h"
 #include "shell/AppConstant.h"
@@ -80,8 +85,14 @@ void StoreMan::Payout(const std::string& name, std::function<void(bool)> action)
     action(true);
     return;
   }
-  engine::Log::Error("StoreMan: the reward dialog (GetItemComponent) is not built yet; " +
-                     std::to_string(kWatchAdsDiamonds) + " diamonds for reward_video_" + name + " not paid");
+  const std::string reason = "reward_video_" + name;
+  GetItemComponent::CreateAndPop(ScreenArt::BigDiamond(), "+" + std::to_string(kWatchAdsDiamonds),
+                                 [reason](bool) { PayDiamonds(kWatchAdsDiamonds, reason); });
+}
+
+void StoreMan::PayDiamonds(int amount, const std::string& reason) {
+  engine::Log::Info("StoreMan pays " + std::to_string(amount) + " diamonds: " + reason);
+  PlayerMan::Instance()->AddDiamonds(amount, reason, "none", 0, true);
 }
 
 int StoreMan::GetRandomCostDiamonds() const {
@@ -110,6 +121,62 @@ void StoreMan::ClaimBoxReward(const BoxConfig& box) {
     default:
       break;
   }
+}
+
+void StoreMan::CheckAndGetRandomMulti(const std::string& name, std::function<void(int)> callback) {
+  const int multi = GameMan::Instance()->GetPassWinMulti();
+  CheckAndShowRewardVideo(name, [multi, callback = std::move(callback)](bool rewarded) {
+    if (!rewarded) {
+      if (callback) callback(0);
+      return;
+    }
+    LuckySpinComponent::CreateAndPop(multi, Constant::MultiClaimRange, [multi, callback] {
+      if (callback) callback(multi);
+    });
+  });
+}
+
+void StoreMan::CheckAndGetRandomDiamonds(const std::string& name, std::function<void()> callback) {
+  const int amount = GameMan::Instance()->GetDiamondsMulti();
+  CheckAndShowRewardVideo(name, [name, amount, callback = std::move(callback)](bool rewarded) {
+    if (!rewarded) {
+      if (callback) callback();
+      return;
+    }
+    LuckySpinComponent::CreateAndPop(amount, Constant::MultiDiamondsRange, [name, amount] {
+      GetItemComponent::CreateAndPop(ScreenArt::BigDiamond(), "+" + std::to_string(amount),
+                                     [name, amount](bool) { PayDiamonds(amount, "reward_video_" + name); });
+    });
+  });
+}
+
+void StoreMan::PopupRewardItemDlg(const ItemConfig& item, const std::string& rewardName,
+                                  std::function<void()> callback) {
+  GetItemComponent::CreateAndPop(item.GetSprite(), "+" + std::to_string(item.count),
+                                 [item, rewardName, callback = std::move(callback)](bool) {
+                                   StoreMan::Instance()->ClaimItemReward(item, rewardName, false, callback);
+                                 });
+}
+
+void StoreMan::ClaimItemReward(const ItemConfig& item, const std::string& rewardName, bool d,
+                               std::function<void()> callback) {
+  switch (item.type) {
+    case ItemType::SKIN:
+      if (!item.skinConfig) {
+        engine::Log::Error("StoreMan ClaimItemReward: a SKIN item without a skin; nothing granted");
+        break;
+      }
+      ClaimSkin(*item.skinConfig);
+      // A doubled skin reward stays owned for good.
+      if (item.experienceSkin && !d) PlayerMan::Instance()->SetSkinTime(item.skinConfig->id);
+      break;
+    case ItemType::DIAMOND:
+      PlayerMan::Instance()->AddDiamonds(d ? item.count * 2 : item.count, rewardName, "", 0, true);
+      break;
+    default:
+      break;
+  }
+  if (callback) callback();
 }
 
 }  // namespace Pomelix

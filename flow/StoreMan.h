@@ -11,6 +11,7 @@ namespace Pomelix {
 
 struct SkinConfig;
 struct BoxConfig;
+struct ItemConfig;
 
 /// A caller names the purpose of a video and gives a result callback; StoreMan shows the video,
 /// follows its events, books a paid-out one (analytics, the profile's count) and tells the
@@ -51,6 +52,17 @@ class StoreMan : public SceneSingleton<StoreMan>, public IAdListener {
   void ClaimSkin(const SkinConfig& skin);
   /// Grants a chest-room reward (diamonds or a skin; other kinds grant nothing).
   void ClaimBoxReward(const BoxConfig& box);
+  /// Multiplier flow: draws 5..10 first, then the video name; paid out: the slot view settles on
+  /// the multiplier and callback(m) runs when it closed. Not paid out: callback(0) at once.
+  void CheckAndGetRandomMulti(const std::string& name, std::function<void(int)> callback);
+  /// Random diamond flow: draws 100..500, then the video; paid out: the slot view, the reward
+  /// dialog, then the diamonds (callback not called). Not paid out: callback().
+  void CheckAndGetRandomDiamonds(const std::string& name, std::function<void()> callback);
+  /// Shows item in the reward dialog ("+" count) and grants it when the dialog closes.
+  void PopupRewardItemDlg(const ItemConfig& item, const std::string& rewardName, std::function<void()> callback);
+  /// Grants item: a skin for good (a trial of 12 h when experienceSkin and not doubled), or its
+  /// diamonds (twice when d) with rewardName as the reason; other kinds nothing. Then callback().
+  void ClaimItemReward(const ItemConfig& item, const std::string& rewardName, bool d, std::function<void()> callback);
 
   std::string rewardVideoName;               // purpose of the most recent request
   std::function<void(bool)> watchAdsAction;  // result callback of the request in progress
@@ -58,6 +70,8 @@ class StoreMan : public SceneSingleton<StoreMan>, public IAdListener {
 
  private:
   void Payout(const std::string& name, std::function<void(bool)> action);
+  /// AddDiamonds with item name "none", count 0 and sound on, and a log line naming the reason.
+  static void PayDiamonds(int amount, const std::string& reason);
 };
 
 }  // namespace Pomelix

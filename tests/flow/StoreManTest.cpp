@@ -125,21 +125,6 @@ TEST_F(RewardVideo, SkippedOrMissingVideos) {
   }
 }
 
-TEST_F(RewardVideo, ARequestWithoutACallbackIsBookedButNotYetPaid) {
-  engine::StandInSdk& sdk = UseSdk(engine::StandInAdMode::Ready);
-  const int diamonds = PlayerMan::Instance()->GetDiamonds();
-  StoreMan::Instance()->CheckAndShowRewardVideo("skin_store", nullptr);
-  RunUntilClosed();
-  Seconds(0.6);
-  EXPECT_EQ(sdk.AnalyticsEvents().size(), 2u);
-  EXPECT_EQ(PlayerMan::Instance()->player.rewardedAdCount, 1);
-  EXPECT_EQ(PlayerMan::Instance()->GetDiamonds(), diamonds);
-  EXPECT_EQ(LinesStarting("E StoreMan: the reward dialog (GetItemComponent) is not built yet; 500 diamonds for "
-                          "reward_video_skin_store not paid")
-                .size(),
-            1u);
-}
-
 TEST_F(RewardVideo, EveryRequesterHearsBackExactlyOnce) {
   // The SDK reports no video ready while one plays: a second request is refused at once and
   // the first still gets its own result.

@@ -1,0 +1,4 @@
+#pragma once
+// [SECTION] RegisterPresentation: the presentation components, by the names the templates use.
+
+void RegisterPresentationComponents();
