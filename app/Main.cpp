@@ -16,8 +16,10 @@
 #include "app/Autoplay.h"
 #include "app/DemoComponents.h"
 #include "app/GameSetup.h"
+#include "app/RunMetrics.h"
 #include "app/ScenarioCommands.h"
 #include "app/ScenarioDriver.h"
+#include "app/TimedAutoplay.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -153,6 +155,7 @@ void RegisterEverything() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  RunMetrics::NoteProcessStart();
   AppOptions opt;
   std::string error;
   if (!ParseOptions(argc, argv, opt, error)) {
@@ -205,7 +208,10 @@ int main(int argc, char** argv) {
     }
   }
 
-  if (opt.autoplay) eng.AddSystem<Autoplay>(opt.headless);
+  // A headless bot quits after the last shipped level unless a level count says when to stop.
+  const bool botQuits = opt.headless && opt.levels < 0;
+  if (opt.autoplay && opt.metricsFile.empty()) eng.AddSystem<Autoplay>(botQuits);
+  if (opt.autoplay && !opt.metricsFile.empty()) eng.AddSystem<TimedAutoplay>(botQuits);
 
   engine::PlatformOptions platform;
   platform.headless = opt.headless;
@@ -219,6 +225,17 @@ int main(int argc, char** argv) {
     return 1;
   }
   GameSetup::InstallOverlays(opt);
+  // Last of the systems, so that its render marks bracket the renderer.
+  RunMetrics* metrics = nullptr;
+  if (!opt.metricsFile.empty() || opt.levels > 0) {
+    metrics = &eng.AddSystem<RunMetrics>(opt.metricsFile, opt.levels);
+    if (!metrics->ok()) {
+      engine::Engine::Shutdown();
+      engine::Platform::Stop();
+      GameSetup::Shutdown();
+      return 1;
+    }
+  }
 
   eng.scenes().LoadScene(opt.startScene.empty() ? kDefaultScene : opt.startScene);
   using Clock = std::chrono::steady_clock;
@@ -232,7 +249,9 @@ int main(int argc, char** argv) {
       last = now;
     }
     if (!engine::Platform::PumpEvents()) break;
+    if (metrics) metrics->BeginFrame();
     eng.RunFrame(dt);
+    if (metrics) metrics->EndFrame();
     if (eng.quitRequested()) break;
     if (opt.frames < 0 && driver && driver->finished()) break;
   }
