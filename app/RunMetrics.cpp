@@ -64,8 +64,14 @@ RunMetrics::~RunMetrics() {
   if (!out_) return;
   long rss = 0, peak = 0;
   Memory(rss, peak);
+  // Running frames of every play of a level pooled, so that its percentiles are over all of them.
+  nlohmann::json byLevel = nlohmann::json::object();
+  for (const auto& [id, pooled] : byLevel_) {
+    byLevel[std::to_string(id)] = {{"frameMs", pooled.frame.ToJson()}, {"renderMs", pooled.render.ToJson()},
+                                   {"botMs", pooled.bot.ToJson()}, {"plays", pooled.plays}};
+  }
   Write({{"event", "end"}, {"frames", frames_}, {"levels", levelsEnded_}, {"frameMs", allFrames_.ToJson()},
-         {"rssKb", rss}, {"peakKb", peak}});
+         {"byLevel", byLevel}, {"rssKb", rss}, {"peakKb", peak}});
   std::fclose(out_);
 }
 
@@ -158,6 +164,11 @@ void RunMetrics::WatchLevel(Pomelix::PomelixGameView* view, double frameMs, doub
   if (!ended_ && (view->gameStep == GameStep::Win || view->gameStep == GameStep::End)) {
     ended_ = true;
     ++levelsEnded_;
+    Pooled& pooled = byLevel_[view->config ? view->config->id : 0];
+    ++pooled.plays;
+    pooled.frame.ms.insert(pooled.frame.ms.end(), frame_.ms.begin(), frame_.ms.end());
+    pooled.render.ms.insert(pooled.render.ms.end(), render_.ms.begin(), render_.ms.end());
+    pooled.bot.ms.insert(pooled.bot.ms.end(), bot_.ms.begin(), bot_.ms.end());
     long rss = 0, peak = 0;
     Memory(rss, peak);
     Write({{"event", "level"},

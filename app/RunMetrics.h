@@ -7,10 +7,11 @@
 //   {"event":"reload", ...}       from a scene load request to the next such frame
 //   {"event":"level", ...}        a level ended: frame times of its running frames, memory
 //   {"event":"player", ...}       the stored player record's level or diamonds changed
-//   {"event":"end", ...}          the run stopped normally
+//   {"event":"end", ...}          the run stopped normally; frame times pooled by level
 
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,11 @@ class RunMetrics : public engine::System {
   int levelsEnded_ = 0;
   Spread frame_, render_, bot_;  // running frames of the current level
   Spread allFrames_;             // every frame of the run
+  struct Pooled {
+    Spread frame, render, bot;
+    int plays = 0;
+  };
+  std::map<int, Pooled> byLevel_;  // running frames of every ended play, by level id
   int lastLevel_ = -1;
   int lastDiamonds_ = -1;
   long frames_ = 0;
