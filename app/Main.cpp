@@ -237,7 +237,8 @@ int main(int argc, char** argv) {
     }
   }
 
-  eng.scenes().LoadScene(opt.startScene.empty() ? kDefaultScene : opt.startScene);
+  const std::string firstScene = opt.startScene.empty() ? kDefaultScene : opt.startScene;
+  eng.scenes().LoadScene(firstScene);
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   for (int frame = 0; opt.frames < 0 || frame < opt.frames; ++frame) {
@@ -252,6 +253,12 @@ int main(int argc, char** argv) {
     if (metrics) metrics->BeginFrame();
     eng.RunFrame(dt);
     if (metrics) metrics->EndFrame();
+    // The first scene replaces the empty one at the end of the first frame, or its load failed
+    // (logged); an empty scene is nothing to run.
+    if (frame == 0 && eng.scenes().activeScene().name() != firstScene) {
+      engine::Log::Error("start-up stopped: the first scene " + firstScene + " could not be loaded");
+      eng.RequestQuit(1);
+    }
     if (eng.quitRequested()) break;
     if (opt.frames < 0 && driver && driver->finished()) break;
   }
