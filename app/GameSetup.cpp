@@ -18,6 +18,7 @@
 #include "engine/storage/Prefs.h"
 #include "presentation/RegisterPresentation.h"
 #include "screens/RegisterScreens.h"
+#include "screens/RegisterScreens2.h"
 #include "services/AndroidUtils.h"
 #include "services/NativeMessagePump.h"
 #include "services/RegisterServices.h"
@@ -128,6 +129,7 @@ void GameSetup::Install(const AppOptions& opt, const fs::path& dataDir) {
   RegisterShellComponents();
   RegisterPresentationComponents();
   RegisterScreensComponents();
+  RegisterScreens2Components();
   engine::StateDump::Register("player", PlayerState);
   engine::StateDump::Register("analytics", AnalyticsState);
 }

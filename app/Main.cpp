@@ -180,7 +180,13 @@ int main(int argc, char** argv) {
   engine::Resources::SetRoot(assets);
   eng.scenes().SetSource(std::make_unique<engine::TemplateSceneSource>());
   engine::Random::Seed(opt.seed ? *opt.seed : static_cast<uint64_t>(engine::Clock::NowMs()) ^ uint64_t(getpid()));
-  if (opt.clockMs) engine::Clock::StartSimulated(*opt.clockMs);
+  if (opt.clockMs) {
+    engine::Clock::StartSimulated(*opt.clockMs);
+  } else if (opt.headless || opt.offscreen) {
+    // Fixed-step runs are not real time: the wall clock follows the game's frames, so timed
+    // rules (ad intervals, trials) behave the same however fast the machine draws.
+    engine::Clock::StartSimulated(engine::Clock::NowMs());
+  }
   RegisterEverything();
   GameSetup::Install(opt, dataDir);
   if (!GameSetup::LoadTerms()) {

@@ -1,5 +1,8 @@
 #include "shell/GamePrepare.h"
 
+#include "presentation/EffectMan.h"
+#include "presentation/Utils.h"
+
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/i18n/Localization.h"
@@ -23,7 +26,7 @@ void GamePrepare::OnCreate() {
   receiver->MarkPersistent();
   AppPlayerMan::Instance()->InitData();
   AppsMan::Instance()->Init();
-  // The tablet coin speed (3000 on a pad) belongs to the coin effects, which are not built yet.
+  if (Utils::IsPad()) EffectMan::Instance()->moveSpeed = 3000;
   NotificationManager::Instance()->UnscheduleNotification();
 }
 

@@ -7,6 +7,7 @@
 #include "engine/tween/Tween.h"
 #include "flow/StoreMan.h"
 #include "presentation/AudioPlayer.h"
+#include "screens/DialogManager.h"
 #include "presentation/Utils.h"
 #include "shell/AppConstant.h"
 #include "shell/AppsMan.h"
@@ -53,7 +54,8 @@ std::string LoadingResourcesScene::GetScenPrefix() const {
 }
 
 void LoadingResourcesScene::OnDestroy() {
-  // Closing the dialogs too waits for the dialog manager.
   if (AudioPlayer::HasInstance()) AudioPlayer::Instance()->ClearAll();
+  // No dialog outlives a scene change through the loading scenes.
+  if (DialogManager::HasInstance()) DialogManager::Instance()->CloseAll();
   Utils::DoGC(false);
 }

@@ -5,6 +5,7 @@
 #include "engine/i18n/Localization.h"
 #include "flow/StoreMan.h"
 #include "presentation/AudioPlayer.h"
+#include "screens/DialogManager.h"
 #include "shell/AppsMan.h"
 #include "engine/core/Device.h"
 #include "engine/render/QualitySettings.h"
@@ -39,6 +40,7 @@ void LoadingScene::Update() {
 }
 
 void LoadingScene::OnDestroy() {
-  // Closing the dialogs too waits for the dialog manager.
   if (AudioPlayer::HasInstance()) AudioPlayer::Instance()->ClearAll();
+  // No dialog outlives a scene change through the loading scenes.
+  if (DialogManager::HasInstance()) DialogManager::Instance()->CloseAll();
 }

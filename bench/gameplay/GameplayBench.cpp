@@ -32,6 +32,7 @@
 #include "gameplay/FruitLevelComponent.h"
 #include "gameplay/PomelixGameView.h"
 #include "gameplay/RegisterGameplay.h"
+#include "presentation/RegisterPresentation.h"
 #include "services/AdsManager.h"
 #include "services/AndroidUtils.h"
 #include "services/RegisterServices.h"
@@ -75,6 +76,7 @@ class Game {
       engine::RegisterAudioComponents();
       RegisterServicesComponents();
       RegisterShellComponents();
+      RegisterPresentationComponents();
       RegisterGameplayComponents();
       return true;
     }();

@@ -29,7 +29,9 @@ struct Frames {
   int count;
 };
 inline Frames NextFrame() { return Frames{1}; }
-/// Wait until the condition is true (tested once per frame).
+/// Wait until the condition is true (tested once per frame). GCC 12 destroys a temporary
+/// lambda's captures twice when it owns them (e.g. a shared_ptr captured by value) in
+/// `co_await Until{[p] {...}}`: capture raw pointers or references to the routine's locals.
 struct Until {
   std::function<bool()> condition;
 };

@@ -82,6 +82,18 @@ TEST_F(Behaviours, AHammerCycleLasts1_7SecondsWithTheStartValues) {
   EXPECT_FLOAT_EQ(hammer.CycleSeconds(), 0.6f + 0.3f + 0.2f + 0.6f);
 }
 
+TEST_F(Behaviours, AHammerWithoutSpeedUsesTheStartSpeedInsteadOfStallingForEver) {
+  engine::SceneObject* o = engine::SceneObject::Create("Hammer");
+  auto* hammer = o->AddComponent<Pomelix::HammerComponent>();
+  hammer->fallSpeed = 0;
+  hammer->upSpeed = -1;
+  Frames(1);
+  EXPECT_EQ(Count("W Hammer: HammerComponent speeds must be above 0; 1 used"), 1);
+  EXPECT_FLOAT_EQ(hammer->CycleSeconds(), 1.7f);
+  Frames(54);
+  EXPECT_NEAR(AngleZ(*o), 90, 0.5f) << "slams as with speed 1";
+}
+
 TEST_F(Behaviours, AHammerStopsWithItsObject) {
   engine::SceneObject* o = engine::SceneObject::Create("Hammer");
   o->AddComponent<Pomelix::HammerComponent>();

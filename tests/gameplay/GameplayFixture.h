@@ -29,6 +29,7 @@
 #include "gameplay/PomelixGameView.h"
 #include "gameplay/RegisterGameplay.h"
 #include "gameplay/ScreenRequests.h"
+#include "presentation/RegisterPresentation.h"
 #include "services/AdsManager.h"
 #include "services/RegisterServices.h"
 #include "shell/AppConstant.h"
@@ -46,6 +47,7 @@ inline void RegisterAllComponents() {
     engine::RegisterAudioComponents();
     RegisterServicesComponents();
     RegisterShellComponents();
+    RegisterPresentationComponents();
     RegisterGameplayComponents();
     return true;
   }();

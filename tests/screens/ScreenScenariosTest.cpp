@@ -190,7 +190,8 @@ TEST(ScreenScenario, ALossRevivedAfterAVideoThenLostAgainAndSkippedAfterAVideo) 
   EXPECT_EQ(Dialogs(lostAgain), std::vector<std::string>{"ResultView"});
   EXPECT_EQ(CountOf(r.err, "I trackEvent:Pomelix_LevelFail"), 2);
   const nlohmann::json& skipped = At(r, 52.0);
-  EXPECT_TRUE(Dialogs(skipped).empty());
+  // Two results since the run started: the next level opens the free trial-skin offer.
+  EXPECT_EQ(Dialogs(skipped), std::vector<std::string>{"BoxView"});
   EXPECT_EQ(skipped["gameStep"], "TapToStart");
   EXPECT_EQ(skipped["player"]["level"], 2);
   EXPECT_EQ(skipped["level"]["id"], 2);

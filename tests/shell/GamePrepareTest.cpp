@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "presentation/EffectMan.h"
+
 #include "engine/core/SceneObject.h"
 #include "services/AdsManager.h"
 #include "services/NativeCallBack.h"
@@ -50,8 +52,10 @@ TEST_F(Bootstrap, TheFirstGamePrepareSetsUpTheProcessOnce) {
   EXPECT_EQ(AdsManager::Instance()->adPlaceMap.size(), 4u);
   std::vector<std::string> calls;
   for (const auto& c : bridge->Calls()) calls.push_back(c.method);
-  EXPECT_EQ(calls, (std::vector<std::string>{"trackLogin", "unscheduleNotification"}));
+  // The tablet query sits between the multi-title start and the cancel of old notifications.
+  EXPECT_EQ(calls, (std::vector<std::string>{"trackLogin", "isPad", "unscheduleNotification"}));
   EXPECT_EQ(LinesStarting("I RequestServerCfg").size(), 1u);
+  EXPECT_FLOAT_EQ(EffectMan::Instance()->moveSpeed, 2500.0f);  // the double answers 0: not a tablet
 
   GamePrepare* second = Create("Boot again");
   EXPECT_FALSE(second->sceneObject().persistent());
@@ -136,4 +140,10 @@ TEST_F(Bootstrap, FocusAndQuitOnlyLog) {
   EXPECT_TRUE(Logged("I GamePrepare OnApplicationFocus:False"));
   EXPECT_TRUE(Logged("I GamePrepare OnApplicationFocus:True"));
   EXPECT_TRUE(Logged("I GamePrepare OnApplicationQuit"));
+}
+
+TEST_F(Bootstrap, ATabletGetsTheFasterCoinFlight) {
+  bridge->SetIntAnswer("isPad", 1);
+  Create("Boot");
+  EXPECT_FLOAT_EQ(EffectMan::Instance()->moveSpeed, 3000.0f);
 }

@@ -12,6 +12,7 @@
 #include "engine/templates/ObjectTemplate.h"
 #include "engine/ui/RegisterUi.h"
 #include "gameplay/RegisterGameplay.h"
+#include "presentation/RegisterPresentation.h"
 #include "services/AdsManager.h"
 #include "services/RegisterServices.h"
 #include "shell/DelayedCall.h"
@@ -37,6 +38,7 @@ class SceneFiles : public GameFixture {
     engine::RegisterAudioComponents();
     RegisterShellComponents();
     RegisterServicesComponents();
+    RegisterPresentationComponents();
     RegisterGameplayComponents();
     AppConstant::UnionAdsUrl = closed.Url("/union");
     // The game scene's level view reads the title's tables and the player, as after the entry.

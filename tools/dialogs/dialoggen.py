@@ -222,11 +222,13 @@ def chest_room():
         "ndKeyNodes": ["Panel/Keys/Slot%d/Key" % i for i in range(3)]}], [
         node("Panel", [rect((688, 1150), (0, -28)), image("UI:panel_dark", kind="Sliced")], [
             ribbon("幸运宝箱", (0, 566)),
-            node("Top", [rect((600, 230), (0, 388))], [
-                rays("Rays", (380, 380), (0, -10)),
-                glow("Glow", (280, 280), (0, -10), "#FFE76AA0"),
-                pic("Reward", "UI:icon_coin", (96, 96), (0, -10)),
-                label("Caption", "最大奖励", 30, (0, 88), (300, 44), color="#FFE76A", outline=NAVY, outline_width=2)]),
+            node("Top", [rect((600, 230), (0, 404))], [
+                rays("Rays", (400, 400), (0, 0)),
+                glow("Glow", (300, 300), (0, 0), "#FFE76AA0"),
+                pic("Reward", "UI:icon_coin", (96, 96), (0, 0)),
+                node("Tag", [rect((170, 56), (-214, 40)), image("UI:round_rect", "#F23A52", "Sliced")], [
+                    label("Caption", "最大奖励", 30, (0, 2), (160, 44), outline="#8A1232", outline_width=2)],
+                    rotation=(0, 0, 8))]),
             node("Chests", [rect((640, 640), (0, -26))]),
             node("Keys", [rect((420, 140), (0, -430))], slots + [
                 label("Hint", "每把钥匙开启一个宝箱", 28, (0, -60), (420, 40), color="#C4C0F0")]),

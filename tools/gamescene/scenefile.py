@@ -62,10 +62,11 @@ def sprite(name, color=WHITE, raycast=False, sliced=False, **extra):
     return c
 
 
-def counter(name, active=True):
+def counter(name, active=True, total=False):
     """The diamond counter of the top bar: a dark pill, the diamond and the number. Its origin is
-    the diamond, where the flying diamonds land."""
-    return node(name, active=active, components=[rect((72, 72), (-190, -62), (1, 1))], children=[
+    the diamond, where the flying diamonds land. total: it shows the player's diamonds."""
+    extra = [{"type": "DiamondsComponent", "lblDiamond": "Canvas/TopUI/%s/Count" % name}] if total else []
+    return node(name, active=active, components=[rect((72, 72), (-190, -62), (1, 1))] + extra, children=[
         node("Plate", components=[rect((200, 56), (88, -2)), sprite("UI:bar_bg", "#FFFFFFE0", sliced=True)]),
         node("Icon", components=[rect((72, 72)), sprite("UI:icon_coin")]),
         node("Count", components=[rect((120, 56), (106, -2)), text("0", 38, outline=DEEP)])])
@@ -85,7 +86,7 @@ def hud():
     top = node("TopUI", components=[rect((0, 240), (0, -16), (0, 1), (1, 1), pivot=(0.5, 1))], children=[
         node("Setting", components=[rect((92, 92), (64, -62), (0, 1)), sprite("UI:icon_settings", raycast=True),
                                     button("OnSettingClicked")]),
-        counter("Diamond"),
+        counter("Diamond", total=True),
         counter("CurrentDiamond", active=False),
         node("Keys", components=[rect((180, 60), (0, -62), (0.5, 1))], children=[
             key_slot("Key1", (-58, 0)), key_slot("Key2", (0, 0)), key_slot("Key3", (58, 0))]),

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Regenerates the pictures in docs/screenshots/: the game in play (offscreen, with the real
+# renderer), the widget demo and every dialog. Builds Release first.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+scripts/build.sh Release -DPOMELIX_BUILD_BENCH=OFF
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+out=docs/screenshots
+mkdir -p "$out"
+bin=build/release/app/pomelix
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+# The start screen of level 1, waiting for the swipe.
+printf '%s\n' '{"at": 1.5, "screenshot": "'"$out"'/game_start.png"}' '{"at": 1.6, "quit": true}' > "$tmp/start.jsonl"
+"$bin" --offscreen --seed 5 --data-dir "$tmp/start" --script "$tmp/start.jsonl" 2>/dev/null
+
+# The bot plays: mid-level after a cut, the result screen, the next levels.
+printf '%s\n' \
+  '{"at": 8.0, "screenshot": "'"$out"'/game_level1.png"}' \
+  '{"at": 11.0, "screenshot": "'"$out"'/game_finish.png"}' \
+  '{"at": 14.0, "screenshot": "'"$out"'/game_result.png"}' \
+  '{"at": 20.0, "screenshot": "'"$out"'/game_level2.png"}' \
+  '{"at": 41.0, "screenshot": "'"$out"'/game_interstitial.png"}' \
+  '{"at": 50.0, "screenshot": "'"$out"'/game_level4.png"}' \
+  '{"at": 50.1, "quit": true}' > "$tmp/play.jsonl"
+"$bin" --offscreen --autoplay --seed 5 --data-dir "$tmp/play" --script "$tmp/play.jsonl" 2>/dev/null
+
+# Every widget of the UI toolkit.
+build/release/tests/engine/ui/ui_demo "$out/widgets.png" --gl 1 >/dev/null 2>&1
+
+# Every dialog.
+build/release/tests/screens/dialog_shots "$out" >/dev/null 2>&1
+build/release/tests/screens2/screens2_shots "$out" --menu >/dev/null 2>&1
+echo "screenshots written to $out"
