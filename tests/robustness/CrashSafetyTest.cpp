@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,8 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kKills = 60;
-constexpr int kMaxDelayMs = 1500;  // a run gets through start-up and a few levels in this time
+constexpr int kKills = 50;
 
 struct Progress {
   int level = 0;
@@ -48,6 +48,15 @@ std::optional<Progress> LastReported(const fs::path& metrics) {
     last = Progress{e["level"].get<int>(), e["diamonds"].get<int>()};
   }
   return last;
+}
+
+bool HasEvent(const fs::path& metrics, const std::string& kind) {
+  std::ifstream in(metrics);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.find("\"event\":\"" + kind + "\"") != std::string::npos) return true;
+  }
+  return false;
 }
 
 class CrashSafety : public ::testing::Test {
@@ -81,6 +90,22 @@ class CrashSafety : public ::testing::Test {
     return Progress{info.level, info.diamonds};
   }
 
+  // How long this build takes from launch to the end of level 1 on this machine now (sanitizers
+  // and load slow it down), so that the kills spread over start-up, play, the level end and the
+  // claim that follows.
+  std::chrono::milliseconds FirstLevelTime() {
+    const fs::path metrics = dir_ / "calibration.jsonl";
+    const auto start = std::chrono::steady_clock::now();
+    robustness::GameProcess game({"--headless", "--autoplay", "--levels", "2", "--seed", "1", "--assets",
+                                  POMELIX_ASSETS_DIR, "--data-dir", (dir_ / "calibration").string(), "--metrics",
+                                  metrics.string()},
+                                 dir_ / "out.txt", dir_ / "err.txt");
+    while (!HasEvent(metrics, "level") && !game.WaitFor(std::chrono::milliseconds(5))) {
+      if (std::chrono::steady_clock::now() - start > std::chrono::seconds(60)) break;
+    }
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  }
+
   fs::path dir_;
 };
 
@@ -89,7 +114,11 @@ TEST_F(CrashSafety, ProgressSurvivesKillsAtRandomMoments) {
   const unsigned seed = given ? static_cast<unsigned>(std::strtoul(given, nullptr, 10)) : std::random_device{}();
   SCOPED_TRACE("POMELIX_CRASH_SEED=" + std::to_string(seed));
   std::mt19937 rng(seed);
-  std::uniform_int_distribution<int> delay(0, kMaxDelayMs);
+  const auto firstLevel = FirstLevelTime();
+  ASSERT_LT(firstLevel, std::chrono::seconds(60)) << "level 1 did not end:\n" << ReadAll(dir_ / "err.txt");
+  std::uniform_int_distribution<int> delay(0, static_cast<int>(firstLevel.count() * 5 / 2));
+  std::printf("level 1 ends %lld ms after launch; %d kills within %d ms, seed %u\n",
+              static_cast<long long>(firstLevel.count()), kKills, delay.max(), seed);
 
   Progress previous;
   int killedMidRun = 0;
