@@ -75,18 +75,6 @@ RunMetrics::~RunMetrics() {
   std::fclose(out_);
 }
 
-nlohmann::json RunMetrics::Spread::ToJson() const {
-  if (ms.empty()) return nullptr;
-  std::vector<double> sorted = ms;
-  std::sort(sorted.begin(), sorted.end());
-  // Nearest rank: p99 of 100 frames is the 99th slowest, never an interpolated value.
-  auto rank = [&](double p) {
-    const size_t i = static_cast<size_t>(std::ceil(p * static_cast<double>(sorted.size())));
-    return Rounded(sorted[std::clamp<size_t>(i, 1, sorted.size()) - 1]);
-  };
-  return {{"n", sorted.size()}, {"p50", rank(0.5)}, {"p99", rank(0.99)}, {"max", Rounded(sorted.back())}};
-}
-
 void RunMetrics::Write(const nlohmann::json& event) {
   if (!out_) return;
   const std::string line = event.dump();
@@ -121,7 +109,8 @@ void RunMetrics::EndFrame() {
   const Clock::time_point end = Clock::now();
   ++frames_;
   const double frameMs = Ms(end - frameStart_) - botMs_;
-  allFrames_.ms.push_back(frameMs);
+  allFrames_.Add(frameMs);
+  if (!interactiveSeen_) firstFrames_.push_back(frameMs);
   Pomelix::PomelixGameView* view = Pomelix::GameMan::HasInstance() ? Pomelix::GameMan::Instance()->gameView.get()
                                                                     : nullptr;
   WatchLevel(view, frameMs, renderMs_);
@@ -134,9 +123,9 @@ void RunMetrics::WatchLevel(Pomelix::PomelixGameView* view, double frameMs, doub
     view_ = view;
     viewReady_ = false;
     ended_ = false;
-    frame_ = {};
-    render_ = {};
-    bot_ = {};
+    frame_.Clear();
+    render_.Clear();
+    bot_.Clear();
   }
   if (!viewReady_ && view->level() && view->gameStep == GameStep::TapToStart) {
     viewReady_ = true;
@@ -148,7 +137,7 @@ void RunMetrics::WatchLevel(Pomelix::PomelixGameView* view, double frameMs, doub
     if (!interactiveSeen_) {
       interactiveSeen_ = true;
       nlohmann::json frames = nlohmann::json::array();
-      for (double ms : allFrames_.ms) frames.push_back(Rounded(ms));
+      for (double ms : firstFrames_) frames.push_back(Rounded(ms));
       Write({{"event", "interactive"}, {"level", id}, {"frame", frames_}, {"sinceMainMs", Rounded(Ms(now - ProcessStart()))},
              {"setupMs", Rounded(setupMs_)}, {"framesMs", frames}, {"epochUs", EpochMicros()}});
     } else if (pending_) {
@@ -157,18 +146,18 @@ void RunMetrics::WatchLevel(Pomelix::PomelixGameView* view, double frameMs, doub
     pending_ = false;
   }
   if (view->gameStep == GameStep::Start) {
-    frame_.ms.push_back(frameMs);
-    render_.ms.push_back(renderMs);
-    bot_.ms.push_back(botMs_);
+    frame_.Add(frameMs);
+    render_.Add(renderMs);
+    bot_.Add(botMs_);
   }
   if (!ended_ && (view->gameStep == GameStep::Win || view->gameStep == GameStep::End)) {
     ended_ = true;
     ++levelsEnded_;
     Pooled& pooled = byLevel_[view->config ? view->config->id : 0];
     ++pooled.plays;
-    pooled.frame.ms.insert(pooled.frame.ms.end(), frame_.ms.begin(), frame_.ms.end());
-    pooled.render.ms.insert(pooled.render.ms.end(), render_.ms.begin(), render_.ms.end());
-    pooled.bot.ms.insert(pooled.bot.ms.end(), bot_.ms.begin(), bot_.ms.end());
+    pooled.frame.Merge(frame_);
+    pooled.render.Merge(render_);
+    pooled.bot.Merge(bot_);
     long rss = 0, peak = 0;
     Memory(rss, peak);
     Write({{"event", "level"},

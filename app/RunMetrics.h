@@ -17,6 +17,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "app/FrameHistogram.h"
 #include "engine/core/Ref.h"
 #include "engine/core/System.h"
 
@@ -55,10 +56,6 @@ class RunMetrics : public engine::System {
   void OnEndFrame() override { NotePending(); }
 
  private:
-  struct Spread {
-    std::vector<double> ms;
-    nlohmann::json ToJson() const;
-  };
   void NotePending();
   void Write(const nlohmann::json& event);
   void WatchLevel(Pomelix::PomelixGameView* view, double frameMs, double renderMs);
@@ -80,10 +77,11 @@ class RunMetrics : public engine::System {
   bool ended_ = false;         // its end has been written
   size_t colliders_ = 0;       // in its level when it became interactive
   int levelsEnded_ = 0;
-  Spread frame_, render_, bot_;  // running frames of the current level
-  Spread allFrames_;             // every frame of the run
+  FrameHistogram frame_, render_, bot_;  // running frames of the current level
+  FrameHistogram allFrames_;             // every frame of the run
+  std::vector<double> firstFrames_;      // ms of the frames up to the first interactive one
   struct Pooled {
-    Spread frame, render, bot;
+    FrameHistogram frame, render, bot;
     int plays = 0;
   };
   std::map<int, Pooled> byLevel_;  // running frames of every ended play, by level id
