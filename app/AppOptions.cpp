@@ -31,7 +31,9 @@ std::string UsageText() {
          "  --script FILE         scenario: JSON lines of timed commands\n"
          "  --scene NAME          first scene to load\n"
          "  --fullscreen          start in fullscreen\n"
-         "  --offscreen           render without showing a window\n";
+         "  --offscreen           render without showing a window\n"
+         "  --levels N            stop after N levels have ended, won or lost\n"
+         "  --metrics FILE        write measurements of the run to FILE (JSON lines)\n";
 }
 
 bool ParseOptions(int argc, char** argv, AppOptions& out, std::string& error) {
@@ -105,6 +107,18 @@ bool ParseOptions(int argc, char** argv, AppOptions& out, std::string& error) {
       if (!value(out.unionUrl)) return false;
     } else if (flag == "--script") {
       if (!value(out.scriptFile)) return false;
+    } else if (flag == "--levels") {
+      if (!value(v)) return false;
+      if (!ParseNumber(v, out.levels) || out.levels < 1) {
+        error = "--levels expects a whole number above 0, got " + v;
+        return false;
+      }
+    } else if (flag == "--metrics") {
+      if (!value(out.metricsFile)) return false;
+      if (out.metricsFile.empty()) {
+        error = "--metrics expects a file name";
+        return false;
+      }
     } else if (flag == "--scene") {
       if (!value(out.startScene)) return false;
     } else if (flag == "--help" || flag == "-h") {

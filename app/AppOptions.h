@@ -25,6 +25,8 @@ struct AppOptions {
   std::string startScene;           // first scene to load; the game's boot scene by default
   bool fullscreen = false;
   bool offscreen = false;           // windowed rendering without a window (screenshots in CI)
+  std::string metricsFile;          // measurements of the run as JSON lines; "" for none
+  int levels = -1;                  // stop after this many levels have ended; -1 never
 };
 
 /// Parses argv; false with a message in error for unknown or malformed flags.

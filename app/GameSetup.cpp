@@ -122,8 +122,9 @@ void GameSetup::Install(const AppOptions& opt, const fs::path& dataDir) {
 
   engine::Engine::Get().AddSystem<NativeMessagePump>();
   // Headless frames take no real time; let them wait a little for the network so that a
-  // short run still sees the server's answer (or its failure).
-  HttpManager::waitPerFrameMs = opt.headless ? 2 : 0;
+  // short run still sees the server's answer (or its failure). A measured run waits as a device
+  // does, not at all: the wait would count as frame time.
+  HttpManager::waitPerFrameMs = opt.headless && opt.metricsFile.empty() ? 2 : 0;
   RegisterServicesComponents();
   RegisterShellComponents();
   RegisterPresentationComponents();

@@ -16,8 +16,10 @@
 #include "app/Autoplay.h"
 #include "app/DemoComponents.h"
 #include "app/GameSetup.h"
+#include "app/RunMetrics.h"
 #include "app/ScenarioCommands.h"
 #include "app/ScenarioDriver.h"
+#include "app/TimedAutoplay.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -153,6 +155,7 @@ void RegisterEverything() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  RunMetrics::NoteProcessStart();
   AppOptions opt;
   std::string error;
   if (!ParseOptions(argc, argv, opt, error)) {
@@ -211,7 +214,10 @@ int main(int argc, char** argv) {
     }
   }
 
-  if (opt.autoplay) eng.AddSystem<Autoplay>(opt.headless);
+  // A headless bot quits after the last shipped level unless a level count says when to stop.
+  const bool botQuits = opt.headless && opt.levels < 0;
+  if (opt.autoplay && opt.metricsFile.empty()) eng.AddSystem<Autoplay>(botQuits);
+  if (opt.autoplay && !opt.metricsFile.empty()) eng.AddSystem<TimedAutoplay>(botQuits);
 
   engine::PlatformOptions platform;
   platform.headless = opt.headless;
@@ -225,8 +231,20 @@ int main(int argc, char** argv) {
     return 1;
   }
   GameSetup::InstallOverlays(opt);
+  // Last of the systems, so that its render marks bracket the renderer.
+  RunMetrics* metrics = nullptr;
+  if (!opt.metricsFile.empty() || opt.levels > 0) {
+    metrics = &eng.AddSystem<RunMetrics>(opt.metricsFile, opt.levels);
+    if (!metrics->ok()) {
+      engine::Engine::Shutdown();
+      engine::Platform::Stop();
+      GameSetup::Shutdown();
+      return 1;
+    }
+  }
 
-  eng.scenes().LoadScene(opt.startScene.empty() ? kDefaultScene : opt.startScene);
+  const std::string firstScene = opt.startScene.empty() ? kDefaultScene : opt.startScene;
+  eng.scenes().LoadScene(firstScene);
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   for (int frame = 0; opt.frames < 0 || frame < opt.frames; ++frame) {
@@ -238,7 +256,15 @@ int main(int argc, char** argv) {
       last = now;
     }
     if (!engine::Platform::PumpEvents()) break;
+    if (metrics) metrics->BeginFrame();
     eng.RunFrame(dt);
+    if (metrics) metrics->EndFrame();
+    // The first scene replaces the empty one at the end of the first frame, or its load failed
+    // (logged); an empty scene is nothing to run.
+    if (frame == 0 && eng.scenes().activeScene().name() != firstScene) {
+      engine::Log::Error("start-up stopped: the first scene " + firstScene + " could not be loaded");
+      eng.RequestQuit(1);
+    }
     if (eng.quitRequested()) break;
     if (opt.frames < 0 && driver && driver->finished()) break;
   }

@@ -93,8 +93,10 @@ bool Read(const Json& j, DailyBonusConfig& c, std::string& e) {
          r.Str("image", c.image) && r.Bool("experienceSkin", c.experienceSkin);
 }
 
+// needsRecords: the game cannot start on an empty table (there is no level 1, no skin 1).
 template <class T>
-bool LoadConfig(const std::string& path, std::vector<std::shared_ptr<T>>& out, std::string& error) {
+bool LoadConfig(const std::string& path, std::vector<std::shared_ptr<T>>& out, std::string& error,
+                bool needsRecords = false) {
   const std::string full = AppConstant::GamePrefix + path;
   std::string err;
   auto text = engine::Resources::LoadText(full, &err);
@@ -105,6 +107,10 @@ bool LoadConfig(const std::string& path, std::vector<std::shared_ptr<T>>& out, s
   Json j = Json::parse(text->text, nullptr, false);
   if (j.is_discarded() || !j.is_array()) {
     error = full + ": not a JSON array of records";
+    return false;
+  }
+  if (needsRecords && j.empty()) {
+    error = full + ": no records";
     return false;
   }
   std::vector<std::shared_ptr<T>> list;
@@ -129,13 +135,13 @@ bool LoadConfig(const std::string& path, std::vector<std::shared_ptr<T>>& out, s
 bool ConfigMan::Reload(std::string* error) {
   std::string err;
   // Every table is tried so that one bad file does not hide another; the first error is reported.
-  bool ok = LoadConfig(LEVEL_CONFIG, levelConfigs, err);
+  bool ok = LoadConfig(LEVEL_CONFIG, levelConfigs, err, true);
   std::string first = err;
   auto step = [&](bool r) {
     if (!r && first.empty()) first = err;
     ok = ok && r;
   };
-  step(LoadConfig(SKIN_CONFIGS, skinConfigs, err));
+  step(LoadConfig(SKIN_CONFIGS, skinConfigs, err, true));
   step(LoadConfig(WHEEL_CONFIGS, wheelConfigList, err));
   step(LoadConfig(DAILY_BONUS_CONFIGS, dailyBonusList, err));
   step(LoadConfig(DAILY_BONUS2_CONFIGS, dailyBonus2List, err));

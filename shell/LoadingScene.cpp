@@ -29,6 +29,14 @@ void LoadingScene::OnEnterGameScene() {
   }
   Pomelix::StoreMan::Instance()->Init();
   engine::Engine::Get().scenes().LoadScene("Pomelix_GameScene");
+  gameSceneRequested_ = true;
+}
+
+void LoadingScene::Update() {
+  if (!gameSceneRequested_ || !engine::Engine::Get().scenes().pendingScene().empty()) return;
+  gameSceneRequested_ = false;
+  engine::Log::Error("start-up stopped: the game scene could not be loaded");
+  engine::Engine::Get().RequestQuit(1);
 }
 
 void LoadingScene::OnDestroy() {

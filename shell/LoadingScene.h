@@ -17,9 +17,15 @@ class LoadingScene : public engine::Component {
   void OnEnterGameScene();
   /// Forgets the tracked sound effects.
   void OnDestroy() override;
+  /// Still here after the requested game scene should have replaced this one: its load failed
+  /// (logged by the scene manager); start-up stops and the app exits with a failure.
+  void Update() override;
 
   /// Quality level for a device with memoryMb of system memory: 0, 3 or 5.
   static int ChooseQualityLevel(int memoryMb);
 
   static constexpr auto Methods = std::tuple{engine::Method("OnEnterGameScene", &LoadingScene::OnEnterGameScene)};
+
+ private:
+  bool gameSceneRequested_ = false;
 };

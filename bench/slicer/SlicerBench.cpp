@@ -2,11 +2,13 @@
 // One cut of a body into both capped pieces, ours (SliceMesh) against CGAL 5.5's
 // Polygon_mesh_processing::clip with clip_volume(true), which keeps one side, so it runs twice
 // (plane and opposite plane). Same bodies and planes for both. A summary table with the
-// ratio is printed after the runs.
+// ratio is printed after the runs. Besides the procedural spheres, every shipped skin mesh
+// (assets/Pomelix/3DModels/Meshes/skin_<id>.gltf) is cut.
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -17,6 +19,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/mesh/MeshGltf.h"
 #include "engine/mesh/MeshSlicer.h"
 #include "engine/mesh/MeshSlicerScratch.h"
 #include "tests/engine/mesh/TestMeshes.h"
@@ -36,7 +39,7 @@ using engine::SlicePlane;
 struct Body {
   std::string name;
   MeshData mesh;
-  int segments;
+  int segments;  // 0 for a skin mesh
   int rows;
 };
 
@@ -56,9 +59,38 @@ std::vector<Body>& Bodies() {
     add("sphere_10000", glm::vec3(1.0f), 100, 51);
     add("sphere_50000", glm::vec3(1.0f), 250, 101);
     add("ellipsoid_2000", {0.8f, 1.2f, 1.0f}, 40, 26);
+    for (int id = 1;; ++id) {
+      const std::string file = std::string(POMELIX_ASSETS_DIR) + "/Pomelix/3DModels/Meshes/skin_" + std::to_string(id) + ".gltf";
+      if (!std::filesystem::exists(file)) break;
+      Body skin{"skin_" + std::to_string(id), {}, 0, 0};
+      std::string error;
+      if (!engine::LoadMeshGltf(file, skin.mesh, error)) {
+        std::fprintf(stderr, "%s: %s\n", file.c_str(), error.c_str());
+        continue;
+      }
+      out.push_back(std::move(skin));
+    }
     return out;
   }();
   return bodies;
+}
+
+// Height of a ring of vertices: the procedural body's middle row, or on a skin the height most
+// vertices share (nearest the middle among those).
+float RingY(const Body& body) {
+  const MeshData& mesh = body.mesh;
+  if (body.segments > 0) return mesh.positions[static_cast<size_t>(body.rows / 2) * static_cast<size_t>(body.segments + 1)].y;
+  std::map<float, int> count;
+  for (const glm::vec3& p : mesh.positions) ++count[p.y];
+  float best = mesh.bounds.center.y;
+  int most = 0;
+  for (const auto& [y, n] : count) {
+    if (n > most || (n == most && std::abs(y - mesh.bounds.center.y) < std::abs(best - mesh.bounds.center.y))) {
+      best = y;
+      most = n;
+    }
+  }
+  return best;
 }
 
 // Generic: tilted, off-centre, near no vertex. Near edge: a thin slice off the side. Through
@@ -69,7 +101,7 @@ std::vector<PlaneCase> PlanesFor(const Body& body) {
   const glm::vec3 edgeNormal = glm::normalize(glm::vec3(0.2f, 1.0f, 0.1f));
   float support = 0.0f;
   for (const glm::vec3& p : mesh.positions) support = std::max(support, glm::dot(p - mesh.bounds.center, edgeNormal));
-  const float ringY = mesh.positions[static_cast<size_t>(body.rows / 2) * static_cast<size_t>(body.segments + 1)].y;
+  const float ringY = RingY(body);
   return {
       {"generic", {mesh.bounds.center + half * glm::vec3(0.05f, 0.1f, -0.03f), {0.3f, 1.0f, 0.2f}}},
       {"near_edge", {mesh.bounds.center + edgeNormal * (0.85f * support), edgeNormal}},
@@ -167,8 +199,14 @@ void Cgal(benchmark::State& state, const Body* body, SlicePlane plane) {
     frontPiece = source;
     backPiece = source;
     state.ResumeTiming();
-    ok &= PMP::clip(frontPiece, front, CGAL::parameters::clip_volume(true));
-    ok &= PMP::clip(backPiece, back, CGAL::parameters::clip_volume(true));
+    try {
+      ok &= PMP::clip(frontPiece, front, CGAL::parameters::clip_volume(true));
+      ok &= PMP::clip(backPiece, back, CGAL::parameters::clip_volume(true));
+    } catch (const std::exception& e) {
+      // Shells that touch (a stem on the body) make its cap triangulation give up.
+      state.SkipWithError((std::string("CGAL threw: ") + e.what()).c_str());
+      break;
+    }
     benchmark::ClobberMemory();
   }
   state.counters["tris"] = static_cast<double>(source.number_of_faces());
@@ -186,7 +224,10 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     // With --benchmark_repetitions the median stands for the benchmark.
     for (const Run& run : runs) {
-      if (run.error_occurred) continue;
+      if (run.error_occurred) {
+        failed_.insert(run.run_name.function_name);
+        continue;
+      }
       const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
       if (run.run_type != Run::RT_Iteration && !median) continue;
       const std::string name = run.run_name.function_name;
@@ -209,8 +250,9 @@ class SummaryReporter : public benchmark::ConsoleReporter {
         const double cgal = Find(microseconds_, "cgal/" + key);
         std::printf("%-15s %-17s %9s %9s %9s %11s %11s %9s  %s/%s\n", body.name.c_str(), plane.name.c_str(),
                     Text(Find(microseconds_, "classify_only/" + key), 2).c_str(), Text(ours, 2).c_str(),
-                    Text(Find(microseconds_, "ours_reused_pieces/" + key), 2).c_str(), Text(cgal, 0).c_str(),
-                    Text(Find(microseconds_, "cgal_exact/" + key), 0).c_str(),
+                    Text(Find(microseconds_, "ours_reused_pieces/" + key), 2).c_str(),
+                    failed_.count("cgal/" + key) ? "threw" : Text(cgal, 0).c_str(),
+                    failed_.count("cgal_exact/" + key) ? "threw" : Text(Find(microseconds_, "cgal_exact/" + key), 0).c_str(),
                     Text(cgal >= 0.0 ? cgal / ours : -1.0, 0, "x").c_str(), Text(Find(closed_, "ours/" + key), 0).c_str(),
                     Text(Find(closed_, "cgal/" + key), 0).c_str());
       }
@@ -231,6 +273,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> microseconds_;
   std::map<std::string, double> closed_;
   std::set<std::string> medianSeen_;
+  std::set<std::string> failed_;  // runs that stopped with an error
 };
 
 }  // namespace

@@ -34,6 +34,11 @@ TEST(Runner, BadScriptsAndFlagsStopWithANonZeroExit) {
       {"two commands", "--headless --frames 10" + data, {R"({"at": 1, "dump": true, "quit": true})"}, "more than one"},
       {"bad flag", "--headless --framez 10" + data, {}, "unknown flag --framez"},
       {"bad screen", "--headless --screen 10x" + data, {}, "--screen expects"},
+      {"a first scene that is not there: nothing to run", "--headless --frames 10 --scene NoSuchScene" + data, {},
+       "start-up stopped: the first scene NoSuchScene could not be loaded"},
+      {"no level to stop after", "--headless --levels 0" + data, {}, "--levels expects"},
+      {"metrics file that cannot be made", "--headless --frames 5 --metrics '" + (dir / "no" / "such" / "m").string() + "'" + data,
+       {}, "metrics: cannot write"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);

@@ -84,6 +84,7 @@ TEST_F(Configs, BrokenTablesFailWithTheirFileNameAndKeepTheOldList) {
       {"an object", R"({"id":1})", "not a JSON array of records"},
       {"a record of the wrong kind", R"([1])", "record 0 is not an object"},
       {"a field of the wrong kind", R"([{"id":"one"}])", "record 0: field id: expected an integer"},
+      {"no level at all: there is no level 1 to start on", "[]", "Pomelix/Config/LevelConfigs: no records"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);

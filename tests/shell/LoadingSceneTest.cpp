@@ -7,6 +7,7 @@
 #include "data/PlayerMan.h"
 #include "engine/core/SceneObject.h"
 #include "engine/resources/Resources.h"
+#include "engine/templates/ObjectTemplate.h"
 #include "flow/StoreMan.h"
 #include "services/AdsManager.h"
 #include "shell/LoadingScene.h"
@@ -111,4 +112,16 @@ TEST_F(Entry, AMissingTableStopsStartUpWithTheTableNamed) {
   EXPECT_FALSE(Pomelix::PlayerMan::Instance()->inited());
   EXPECT_EQ(Pending(), "");
   EXPECT_FALSE(LogicMan::Instance()->StartGame());  // not retried
+}
+
+TEST_F(Entry, AGameSceneThatFailsToLoadStopsStartUp) {
+  engine::Engine::Get().scenes().SetSource(std::make_unique<engine::TemplateSceneSource>());
+  Loading()->OnEnterGameScene();
+  // There is no game scene in this assets folder: the switch fails at the end of the frame and
+  // the start-up scene stays, which must not leave the app on a blank screen for ever.
+  Frames(2);
+  EXPECT_EQ(LinesStarting("E scene Pomelix_GameScene failed to load").size(), 1u);
+  EXPECT_EQ(LinesStarting("E start-up stopped: the game scene could not be loaded").size(), 1u);
+  EXPECT_TRUE(engine::Engine::Get().quitRequested());
+  EXPECT_EQ(engine::Engine::Get().exitCode(), 1);
 }
