@@ -14,6 +14,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/native/StandInSdk.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "flow/GameMan.h"
@@ -28,6 +29,7 @@
 #include "gameplay/ScreenRequests.h"
 #include "gameplay/SuddenUpComponent.h"
 #include "screens/DialogManager.h"
+#include "services/AndroidUtils.h"
 #include "engine/ui/UiSystem.h"
 
 namespace pomelix_app {
@@ -388,10 +390,9 @@ void Autoplay::AnswerDialogs() {
     press = "Canvas/GetItemView/BtnOk";
   } else if (top == "NoticeView") {
     press = "Canvas/NoticeView/Panel/Yes/BtnOk";
-  } else if (top == "DailyRewardView") {
-    press = "Canvas/DailyRewardView/Panel/BtnClaim";
-  } else if (top == "BoxView" || top == "WheelView") {
-    // Offers between levels are declined: the bot plays the levels, not the videos.
+  } else if (top == "BoxView" || top == "WheelView" || top == "DailyRewardView") {
+    // Offers between levels (the daily bonus is claimed with a video) are declined: the bot
+    // plays the levels, not the videos.
     press = "Canvas/" + top + "/BtnClose";
   } else {
     return;  // a spin or another dialog that goes on by itself
@@ -405,6 +406,16 @@ void Autoplay::AnswerDialogs() {
 }
 
 void Autoplay::OnInput() {
+  // A full-screen ad takes the screen, as on a phone: a player waits for it, and closes it
+  // once it may be closed.
+  if (auto* sdk = dynamic_cast<engine::StandInSdk*>(AndroidUtils::InstalledBridge())) {
+    const engine::StandInAdView ad = sdk->AdView();
+    if (ad.screen != engine::StandInScreen::None) {
+      if (fingerDown_) Finger(static_cast<int>(engine::TouchPhase::Ended), fingerX_);
+      if (ad.closeEnabled) sdk->PressClose();
+      return;
+    }
+  }
   PomelixGameView* view = Pomelix::GameMan::HasInstance() ? Pomelix::GameMan::Instance()->gameView.get() : nullptr;
   if (!view) {
     fingerDown_ = false;

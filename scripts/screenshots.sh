@@ -27,6 +27,15 @@ printf '%s\n' \
   '{"at": 50.1, "quit": true}' > "$tmp/play.jsonl"
 "$bin" --offscreen --autoplay --seed 5 --data-dir "$tmp/play" --script "$tmp/play.jsonl" 2>/dev/null
 
+# Later levels of the campaign, each with another skin, from a stored record at that level.
+for shot in "12 4" "24 9" "33 13" "40 17"; do
+  set -- $shot
+  python3 -c 'import sys; sys.path.insert(0, "tools/levelkit"); import botrun; botrun.prepare_record(sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4]))' \
+    "$bin" "$tmp/level$1" "$1" "$2"
+  printf '%s\n' '{"at": 7.0, "screenshot": "'"$out"'/level'"$1"'.png"}' '{"at": 7.1, "quit": true}' > "$tmp/level$1.jsonl"
+  "$bin" --offscreen --autoplay --seed 5 --data-dir "$tmp/level$1" --script "$tmp/level$1.jsonl" 2>/dev/null
+done
+
 # Every widget of the UI toolkit.
 build/release/tests/engine/ui/ui_demo "$out/widgets.png" --gl 1 >/dev/null 2>&1
 
