@@ -82,7 +82,12 @@ TEST_P(BotRun, WinsEveryShippedLevel) {
   EXPECT_EQ(r.err.find("Pomelix_LevelFail"), std::string::npos);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// Four minutes a campaign under the sanitizers: one seed here; the campaign test plays seed 1.
+INSTANTIATE_TEST_SUITE_P(Seeds, BotRun, ::testing::Values(7));
+#else
 INSTANTIATE_TEST_SUITE_P(Seeds, BotRun, ::testing::Values(1, 7, 2024));
+#endif
 
 TEST(PlayRun, BadPlayCommandsStopTheScript) {
   const auto dir = TempDir("play_bad");
