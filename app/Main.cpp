@@ -17,6 +17,7 @@
 #include "app/DemoComponents.h"
 #include "app/GameSetup.h"
 #include "app/RunMetrics.h"
+#include "app/RunnerCommands.h"
 #include "app/ScenarioCommands.h"
 #include "app/ScenarioDriver.h"
 #include "app/TimedAutoplay.h"
@@ -63,84 +64,6 @@ fs::path FindAssets(const std::string& flag) {
     if (dir == dir.parent_path()) break;
   }
   return "assets";
-}
-
-std::string StateLine() {
-  nlohmann::json state;
-  engine::Engine& e = engine::Engine::Get();
-  state["scene"] = e.scenes().activeScene().name();
-  state["frame"] = engine::Time::frameCount();
-  state["time"] = engine::Time::unscaledTime();
-  for (const auto& [name, provider] : engine::StateDump::Providers()) {
-    const std::string text = provider();
-    nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
-    if (value.is_discarded()) {
-      engine::Log::Error("state part " + name + " is not JSON");
-      value = text;
-    }
-    state[name] = std::move(value);
-  }
-  return "STATE " + state.dump();
-}
-
-void InstallScriptCommands(ScenarioDriver& driver) {
-  using nlohmann::json;
-  driver.SetHandler("dump", [](const json&, std::string&) {
-    const std::string line = StateLine();
-    std::fprintf(stdout, "%s\n", line.c_str());
-    std::fflush(stdout);
-    return true;
-  });
-  driver.SetHandler("quit", [](const json&, std::string&) {
-    engine::Engine::Get().RequestQuit(0);
-    return true;
-  });
-  driver.SetHandler("pause", [](const json& j, std::string& error) {
-    if (!j["pause"].is_boolean()) {
-      error = "pause expects true";
-      return false;
-    }
-    engine::Engine::Get().SendAppFocus(false);
-    engine::Engine::Get().SendAppPause(true);
-    return true;
-  });
-  driver.SetHandler("resume", [](const json& j, std::string& error) {
-    if (!j["resume"].is_boolean()) {
-      error = "resume expects true";
-      return false;
-    }
-    engine::Engine::Get().SendAppPause(false);
-    engine::Engine::Get().SendAppFocus(true);
-    return true;
-  });
-  driver.SetHandler("screenshot", [](const json& j, std::string& error) {
-    if (!j["screenshot"].is_string() || j["screenshot"].get<std::string>().empty()) {
-      error = "screenshot expects a file name";
-      return false;
-    }
-    auto* renderer = engine::Renderer::Get();
-    if (!renderer || !renderer->hasGpu()) {
-      engine::Log::Warn("screenshot skipped: no GPU in a headless run (use --offscreen)");
-      return true;
-    }
-    const std::string path = j["screenshot"].get<std::string>();
-    renderer->RequestScreenshot(path, [path](bool ok, const std::string& err) {
-      if (ok) {
-        engine::Log::Info("screenshot " + path);
-      } else {
-        engine::Log::Error("screenshot " + path + " failed: " + err);
-      }
-    });
-    return true;
-  });
-  driver.SetHandler("clock", [](const json& j, std::string& error) {
-    if (!j["clock"].is_number_integer()) {
-      error = "clock expects a whole number of milliseconds";
-      return false;
-    }
-    engine::Clock::Advance(j["clock"].get<int64_t>());
-    return true;
-  });
 }
 
 void RegisterEverything() {
@@ -204,7 +127,10 @@ int main(int argc, char** argv) {
       return 2;
     }
     driver = &eng.AddSystem<ScenarioDriver>();
-    InstallScriptCommands(*driver);
+    InstallRunnerCommands(*driver, [](const std::string& line) {
+      std::fprintf(stdout, "%s\n", line.c_str());
+      std::fflush(stdout);
+    });
     GameSetup::InstallScriptCommands(*driver);
     InstallPlayCommands(*driver);
     if (!driver->Load(text, error)) {
