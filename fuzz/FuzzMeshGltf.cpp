@@ -38,8 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!engine::SaveMeshGltf(saved, mesh, error)) Mismatch("save failed: " + error);
   engine::MeshData again;
   if (!engine::LoadMeshGltf(saved, again, error)) Mismatch("reload failed: " + error);
-  // The shape is what must survive: every submesh's corners in order. Vertex counts may differ,
-  // since the loader copies vertices per primitive (reported; see fuzz/README.md).
+  // The shape must survive, and the vertices with it: the save writes one attribute set that all
+  // its primitives share, and the loader reads a shared set once.
+  if (again.VertexCount() != mesh.VertexCount()) {
+    Mismatch("vertex count " + std::to_string(mesh.VertexCount()) + " became " + std::to_string(again.VertexCount()));
+  }
   if (again.submeshes.size() != mesh.submeshes.size()) Mismatch("submesh count changed");
   for (size_t s = 0; s < mesh.submeshes.size(); ++s) {
     const auto& a = mesh.submeshes[s];

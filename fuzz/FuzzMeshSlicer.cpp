@@ -1,6 +1,5 @@
-// Fuzz target: the mesh slicer, cutting fixed meshes (two fruit skins from assets/ and a box,
-// all closed; a sphere and a cylinder, not quite) by planes taken from the input, the pieces cut
-// again as the game does.
+// Fuzz target: the mesh slicer, cutting fixed closed meshes (two fruit skins from assets/, a box,
+// a sphere and a cylinder) by planes taken from the input, the pieces cut again as the game does.
 // Planes come in four kinds: raw floats (NaN and infinities included), any plane near the mesh,
 // planes through a vertex, and axis planes level with a vertex (through whole rings of them).
 // Every piece a cut returns must be a valid mesh with the cap submesh added.
@@ -44,7 +43,6 @@ const std::vector<engine::MeshData>& Meshes() {
       out.push_back(std::move(mesh));
     }
     out.push_back(engine::MeshPrimitives::Box(glm::vec3(1, 2, 3)));
-    // Not closed once welded (their seams differ in the last bits): cuts leave open chains.
     out.push_back(engine::MeshPrimitives::Sphere(0.5f, 12, 8));
     out.push_back(engine::MeshPrimitives::Cylinder(0.5f, 1.0f, 10));
     return out;

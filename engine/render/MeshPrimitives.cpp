@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/constants.hpp>
@@ -20,6 +21,18 @@ void AddTriangle(MeshData& m, uint32_t a, uint32_t b, uint32_t c, const glm::vec
   }
 }
 
+// Cosine and sine per column around +y. The last column repeats the first exactly: the seam's
+// split copies must be bitwise equal, or welding by position leaves the mesh open there.
+std::vector<glm::vec2> ColumnDirections(int segments) {
+  std::vector<glm::vec2> dirs(static_cast<size_t>(segments) + 1);
+  for (int s = 0; s < segments; ++s) {
+    const float phi = static_cast<float>(s) / static_cast<float>(segments) * glm::two_pi<float>();
+    dirs[static_cast<size_t>(s)] = {std::cos(phi), std::sin(phi)};
+  }
+  dirs.back() = dirs.front();
+  return dirs;
+}
+
 }  // namespace
 
 MeshData MeshPrimitives::Sphere(float radius, int segments, int rings) {
@@ -27,13 +40,18 @@ MeshData MeshPrimitives::Sphere(float radius, int segments, int rings) {
   rings = std::max(rings, 2);
   MeshData m;
   m.submeshes.resize(1);
+  const std::vector<glm::vec2> dirs = ColumnDirections(segments);
   for (int r = 0; r <= rings; ++r) {
     const float v = static_cast<float>(r) / static_cast<float>(rings);
     const float theta = v * glm::pi<float>();  // 0 at the top
+    // sin(pi) is not 0 in float: the bottom pole's copies would spread by column.
+    const bool pole = r == 0 || r == rings;
+    const float ringRadius = pole ? 0.0f : std::sin(theta);
+    const float y = pole ? (r == 0 ? 1.0f : -1.0f) : std::cos(theta);
     for (int s = 0; s <= segments; ++s) {
       const float u = static_cast<float>(s) / static_cast<float>(segments);
-      const float phi = u * glm::two_pi<float>();
-      const glm::vec3 n(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi));
+      const glm::vec2 dir = dirs[static_cast<size_t>(s)];
+      const glm::vec3 n(ringRadius * dir.x, y, ringRadius * dir.y);
       m.positions.push_back(n * radius);
       m.normals.push_back(n);
       m.uvs.push_back({u, v});
@@ -107,10 +125,10 @@ MeshData MeshPrimitives::Cylinder(float radius, float height, int segments) {
   MeshData m;
   m.submeshes.resize(1);
   const float h = height * 0.5f;
+  const std::vector<glm::vec2> dirs = ColumnDirections(segments);
   for (int s = 0; s <= segments; ++s) {
     const float u = static_cast<float>(s) / static_cast<float>(segments);
-    const float phi = u * glm::two_pi<float>();
-    const glm::vec3 n(std::cos(phi), 0, std::sin(phi));
+    const glm::vec3 n(dirs[static_cast<size_t>(s)].x, 0, dirs[static_cast<size_t>(s)].y);
     m.positions.push_back(n * radius + glm::vec3(0, -h, 0));
     m.positions.push_back(n * radius + glm::vec3(0, h, 0));
     m.normals.insert(m.normals.end(), {n, n});
@@ -129,10 +147,11 @@ MeshData MeshPrimitives::Cylinder(float radius, float height, int segments) {
     m.normals.push_back(n);
     m.uvs.push_back({0.5f, 0.5f});
     for (int s = 0; s <= segments; ++s) {
-      const float phi = static_cast<float>(s) / static_cast<float>(segments) * glm::two_pi<float>();
-      m.positions.push_back({std::cos(phi) * radius, sy * h, std::sin(phi) * radius});
+      const glm::vec2 dir = dirs[static_cast<size_t>(s)];
+      // Same arithmetic as the side's rim, so cap and side weld.
+      m.positions.push_back(glm::vec3(dir.x, 0, dir.y) * radius + glm::vec3(0, sy * h, 0));
       m.normals.push_back(n);
-      m.uvs.push_back({0.5f + 0.5f * std::cos(phi), 0.5f - 0.5f * std::sin(phi)});
+      m.uvs.push_back({0.5f + 0.5f * dir.x, 0.5f - 0.5f * dir.y});
     }
     for (int s = 0; s < segments; ++s) {
       const uint32_t a = center + 1 + static_cast<uint32_t>(s);

@@ -179,6 +179,101 @@ TEST_F(MeshGltfFiles, LoadsGlbWithPackedAttributes) {
   EXPECT_EQ(mesh.Validate(), "");
 }
 
+// A tetrahedron split into two primitives on one position accessor, no normals; the second
+// primitive's attributes are given, so a row can name the same set or a different one.
+std::string SplitTetraGlb(const std::string& secondAttributes) {
+  std::string bin;
+  Append<float>(bin, {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1});  // 0: positions, 48 bytes
+  Append<uint8_t>(bin, {0, 2, 1, 0, 1, 3, 0, 3, 2, 1, 2, 3});  // 48: indices, two primitives of 6
+  Append<uint8_t>(bin, {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255});  // 60: colors, 12 bytes
+  const std::string json = R"({
+    "asset": {"version": "2.0"},
+    "buffers": [{"byteLength": 72}],
+    "bufferViews": [
+      {"buffer": 0, "byteOffset": 0, "byteLength": 48},
+      {"buffer": 0, "byteOffset": 48, "byteLength": 12},
+      {"buffer": 0, "byteOffset": 60, "byteLength": 12}],
+    "accessors": [
+      {"bufferView": 0, "componentType": 5126, "count": 4, "type": "VEC3"},
+      {"bufferView": 1, "byteOffset": 0, "componentType": 5121, "count": 6, "type": "SCALAR"},
+      {"bufferView": 1, "byteOffset": 6, "componentType": 5121, "count": 6, "type": "SCALAR"},
+      {"bufferView": 2, "componentType": 5121, "normalized": true, "count": 4, "type": "VEC3"}],
+    "meshes": [{"primitives": [
+      {"attributes": {"POSITION": 0}, "indices": 1},
+      {"attributes": )" + secondAttributes + R"(, "indices": 2}]}]
+  })";
+  return MakeGlb(json, bin);
+}
+
+TEST_F(MeshGltfFiles, PrimitivesOnOneAttributeSetShareTheirVertices) {
+  struct Case {
+    const char* reason;
+    const char* secondAttributes;
+    size_t vertices;
+    uint32_t secondBase;  // first vertex the second primitive indexes
+  };
+  const Case cases[] = {
+      {"same accessors: read once, both submeshes index them", R"({"POSITION": 0})", 4, 0},
+      {"same positions but a color set: its own vertices, as the attributes differ",
+       R"({"POSITION": 0, "COLOR_0": 3})", 8, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    MeshData mesh;
+    std::string error;
+    ASSERT_TRUE(LoadMeshGltf(Write("split.glb", SplitTetraGlb(c.secondAttributes)), mesh, error)) << error;
+    ASSERT_EQ(mesh.VertexCount(), c.vertices);
+    ASSERT_EQ(mesh.submeshes.size(), 2u);
+    EXPECT_EQ(mesh.submeshes[0], (std::vector<uint32_t>{0, 2, 1, 0, 1, 3}));
+    const uint32_t b = c.secondBase;
+    EXPECT_EQ(mesh.submeshes[1], (std::vector<uint32_t>{b + 0, b + 3, b + 2, b + 1, b + 2, b + 3}));
+
+    const std::string saved = PathOf("split.gltf");
+    ASSERT_TRUE(SaveMeshGltf(saved, mesh, error)) << error;
+    MeshData again;
+    ASSERT_TRUE(LoadMeshGltf(saved, again, error)) << error;
+    EXPECT_EQ(again.VertexCount(), mesh.VertexCount());
+    EXPECT_EQ(again.submeshes, mesh.submeshes);
+    EXPECT_EQ(again.positions, mesh.positions);
+  }
+  // Shared vertices get their computed normals from the triangles of both primitives, as if the
+  // tetrahedron were one primitive: each corner points away from the opposite face.
+  MeshData mesh, whole;
+  std::string error;
+  ASSERT_TRUE(LoadMeshGltf(Write("split.glb", SplitTetraGlb(R"({"POSITION": 0})")), mesh, error)) << error;
+  ASSERT_EQ(mesh.VertexCount(), 4u);
+  whole = mesh;
+  whole.submeshes = {mesh.submeshes[0]};
+  whole.submeshes[0].insert(whole.submeshes[0].end(), mesh.submeshes[1].begin(), mesh.submeshes[1].end());
+  whole.RecalculateNormals();
+  for (size_t v = 0; v < 4; ++v) {
+    SCOPED_TRACE("vertex " + std::to_string(v));
+    EXPECT_NEAR(glm::distance(mesh.normals[v], whole.normals[v]), 0.0f, 1e-6f);
+  }
+  EXPECT_LT(glm::dot(mesh.normals[0], glm::vec3(1, 1, 1)), 0.0f);
+}
+
+// The fruit skins are written with two primitives (skin, parts) on one attribute set.
+TEST_F(MeshGltfFiles, ShippedSkinLoadsWithTheVerticesOfItsFileAndKeepsThemOnSave) {
+  const std::string path = std::string(POMELIX_ASSETS_DIR) + "/Pomelix/3DModels/Meshes/skin_4.gltf";
+  const nlohmann::json doc = nlohmann::json::parse(Read(path));
+  const nlohmann::json& primitives = doc["meshes"][0]["primitives"];
+  ASSERT_EQ(primitives.size(), 2u);
+  ASSERT_EQ(primitives[0]["attributes"], primitives[1]["attributes"]);
+  const size_t inFile = doc["accessors"][primitives[0]["attributes"]["POSITION"].get<size_t>()]["count"];
+
+  MeshData mesh;
+  std::string error;
+  ASSERT_TRUE(LoadMeshGltf(path, mesh, error)) << error;
+  EXPECT_EQ(mesh.VertexCount(), inFile);
+  const std::string saved = PathOf("skin.gltf");
+  ASSERT_TRUE(SaveMeshGltf(saved, mesh, error)) << error;
+  MeshData again;
+  ASSERT_TRUE(LoadMeshGltf(saved, again, error)) << error;
+  EXPECT_EQ(again.VertexCount(), inFile);
+  EXPECT_EQ(again.submeshes, mesh.submeshes);
+}
+
 TEST_F(MeshGltfFiles, MemoryLoadMatchesFileLoadAndNamesTheSource) {
   const std::string glb = SampleGlb();
   MeshData fromFile, fromMemory;
