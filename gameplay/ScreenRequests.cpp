@@ -1,5 +1,7 @@
 #include "gameplay/ScreenRequests.h"
 
+#include <memory>
+
 #include "engine/core/Log.h"
 #include "engine/core/Routine.h"
 #include "flow/GameMan.h"
@@ -7,14 +9,22 @@
 namespace Pomelix {
 namespace {
 
-engine::Routine After(float seconds, std::function<void()> action) {
-  co_await engine::Seconds(seconds);
-  action();
-}
+// One delayed call that owns itself from its first line, so the routine's end (or its owner's
+// destruction) frees it. A member routine without parameters: clang 14's coverage
+// instrumentation cannot compile a coroutine that copies parameters into its frame.
+struct DelayedCall {
+  std::function<void()> action;
+  engine::Routine Run() {
+    std::unique_ptr<DelayedCall> self(this);
+    co_await engine::Seconds(ScreenRequests::kStandInDelaySeconds);
+    if (self->action) self->action();
+  }
+};
 
 // The game manager outlives scenes, so the stand-in's wait survives the level's scene.
 void Later(std::function<void()> action) {
-  GameMan::Instance()->StartRoutine(After(ScreenRequests::kStandInDelaySeconds, std::move(action)));
+  auto* call = new DelayedCall{std::move(action)};
+  GameMan::Instance()->StartRoutine(call->Run());
 }
 
 }  // namespace
