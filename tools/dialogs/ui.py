@@ -144,9 +144,11 @@ def glow(name, size, pos, color="#FFF7C2CC"):
     return pic(name, "UI:glow", size, pos, color)
 
 
-def diamond_counter(path, pos=(-140, -70), anchor=(1, 1)):
+def diamond_counter(path, pos=(-116, -78), anchor=(1, 1)):
     """The diamond total at the top right, counting to every new value; its icon is where coins
-    land. path: this node's path from the template root (it ends with the node's name)."""
+    land. path: this node's path from the template root (it ends with the node's name). The
+    default place covers the game screen's own counter, which would otherwise show through the
+    dialog's overlay beside this one."""
     name = path.split("/")[-1]
     return node(name, [rect((232, 76), pos, anchor), image("UI:round_rect", "#1A173DA6", "Sliced"),
                        {"type": "DiamondsComponent", "lblDiamond": path + "/Amount"}],
