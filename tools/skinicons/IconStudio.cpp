@@ -10,8 +10,11 @@
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ObjectSlicer.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RegisterRender.h"
 #include "engine/render/RenderSettings.h"
@@ -95,11 +98,11 @@ IconStudio::~IconStudio() {
   window_.reset();
 }
 
-void IconStudio::Aim(const SkinPose& pose) {
+void IconStudio::Aim(const SkinPose& pose, const glm::vec3& lightDirection) {
   engine::Transform& ct = camera_->transform();
   ct.SetEulerAngles({pose.pitch, 0, 0});
   // The key light keeps its place relative to the camera whatever the elevation.
-  const glm::vec3 d = config_.lightDirection;
+  const glm::vec3 d = lightDirection;
   const glm::vec3 world = glm::normalize(ct.right() * d.x + ct.up() * d.y + ct.forward() * d.z);
   light_->transform().SetRotation(glm::quatLookAtLH(world, glm::vec3(0, 1, 0)));
 }
@@ -151,7 +154,7 @@ bool IconStudio::Measure(const std::string& templatePath, const SkinPose& pose, 
   std::vector<glm::vec3> outline;
   engine::SceneObject* fruit = Place(templatePath, pose, outline, error);
   if (!fruit) return false;
-  Aim(pose);
+  Aim(pose, config_.lightDirection);
   const engine::Transform& ct = camera_->transform();
   Box2 box;
   for (const glm::vec3& p : outline) box.Add(glm::dot(p, ct.right()), glm::dot(p, ct.up()));
@@ -165,7 +168,73 @@ bool IconStudio::Render(const std::string& templatePath, const SkinPose& pose, f
   std::vector<glm::vec3> outline;
   engine::SceneObject* fruit = Place(templatePath, pose, outline, error);
   if (!fruit) return false;
-  Aim(pose);
+  Aim(pose, config_.lightDirection);
+  const bool ok = Capture(outline, pixels, out, error);
+  Remove(fruit);
+  return ok;
+}
+
+bool IconStudio::RenderCut(const std::string& templatePath, const std::string& capMaterialPath, const CutView& view,
+                           float pixels, IconImage& out, std::string& error) {
+  auto capMaterial = engine::Resources::Load<engine::Material>(capMaterialPath);
+  if (!capMaterial) {
+    error = capMaterialPath + ": no such material";
+    return false;
+  }
+  std::vector<glm::vec3> unused;
+  engine::SceneObject* fruit = Place(templatePath, SkinPose{0, view.pitch}, unused, error);
+  if (!fruit) return false;
+  fruit->transform().SetLocalEulerAngles({0, 0, 0});
+  const engine::MeshFilter* filter = fruit->GetComponent<engine::MeshFilter>();
+  if (!filter || !filter->mesh) {
+    Remove(fruit);
+    error = templatePath + ": the cut needs the mesh on the template's root";
+    return false;
+  }
+  const engine::Bounds box = filter->mesh->data().bounds;
+
+  // The game's side cut: a plane across x, the kept side towards -x first.
+  engine::SlicePlane plane;
+  plane.point = box.center + glm::vec3(view.offset * box.size.x, 0, 0);
+  plane.normal = {-1, 0, 0};
+  std::vector<engine::SceneObject*> pieces =
+      engine::ObjectSlicer::Slice(*fruit, plane, engine::SliceCap{{0, 0}, {1, 1}}, capMaterial);
+  Remove(fruit);
+  if (pieces.size() != 2) {
+    for (engine::SceneObject* p : pieces) Remove(p);
+    error = templatePath + ": the cut did not give two pieces";
+    return false;
+  }
+
+  // Open like a book: each cap turned capTurn degrees away from the camera's line of sight, the
+  // left piece's cap to the right, the right piece's to the left, their centres gap times the
+// caps' width (the fruit's depth) apart.
+  const glm::vec3 capCentre(plane.point.x, box.center.y, box.center.z);
+  const float swing = glm::radians(90.0f - view.capTurn);
+  const float half = 0.5f * view.gap * box.size.z;
+  const float sides[2] = {-1, 1};
+  std::vector<glm::vec3> outline;
+  for (int i = 0; i < 2; ++i) {
+    engine::SceneObject* piece = pieces[i];
+    const glm::quat turn = glm::angleAxis(-sides[i] * swing, glm::vec3(0, 1, 0));
+    piece->transform().SetLocalRotation(turn);
+    piece->transform().SetLocalPosition(glm::vec3(sides[i] * half, 0, 0) - turn * capCentre + glm::vec3(0, capCentre.y, 0));
+    std::vector<engine::BlobShadow*> shadows;
+    piece->GetComponentsInChildren(shadows);
+    for (engine::BlobShadow* s : shadows) s->SetEnabled(false);
+    const glm::mat4& m = piece->transform().localToWorld();
+    for (const glm::vec3& p : piece->GetComponent<engine::MeshFilter>()->mesh->data().positions) {
+      outline.emplace_back(m * glm::vec4(p, 1.0f));
+    }
+  }
+  Aim(SkinPose{0, view.pitch}, view.lightDirection);
+  const bool ok = Capture(outline, pixels, out, error);
+  for (engine::SceneObject* p : pieces) engine::Destroy(p);
+  engine::Engine::Get().RunFrame(1.0 / 60.0);
+  return ok;
+}
+
+bool IconStudio::Capture(const std::vector<glm::vec3>& outline, float pixels, IconImage& out, std::string& error) {
   engine::Transform& ct = camera_->transform();
   const auto screen = static_cast<float>(config_.iconSize * config_.supersample);
   const float want = pixels * static_cast<float>(config_.supersample);
@@ -200,7 +269,6 @@ bool IconStudio::Render(const std::string& templatePath, const SkinPose& pose, f
   const bool black = renderer->CaptureFrame(overBlack, w, h, error);
   camera_->backgroundColor = engine::Color::White();
   const bool white = black && renderer->CaptureFrame(overWhite, w2, h2, error);
-  Remove(fruit);
   if (!black || !white) return false;
   if (w != static_cast<int>(screen) || h != w || w2 != w || h2 != h) {
     error = "captured " + std::to_string(w) + "x" + std::to_string(h) + " instead of the window's size";

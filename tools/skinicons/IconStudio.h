@@ -20,6 +20,15 @@ class Window;
 
 namespace skinicons {
 
+/// How a cut fruit is shown: the game's side cut, the two pieces opened like a book.
+struct CutView {
+  float offset = 0.12f;    // cut plane's distance from the centre, fraction of the fruit's width (+x)
+  float gap = 1.15f;       // distance between the two caps' centres, fraction of the fruit's depth (z)
+  float capTurn = 50;      // degrees between each cap's normal and the camera's line of sight
+  float pitch = 18;        // camera elevation, degrees
+  glm::vec3 lightDirection{0.2f, -0.55f, 0.8f};  // travel direction in camera space, mostly from the front
+};
+
 /// Renders one skin template at a time; owns the window and the engine (one studio per process).
 class IconStudio {
  public:
@@ -36,12 +45,18 @@ class IconStudio {
   /// Renders the template in pose, its outline's longer side spanning pixels icon pixels,
   /// centred in an iconSize x iconSize transparent picture.
   bool Render(const std::string& templatePath, const SkinPose& pose, float pixels, IconImage& out, std::string& error);
+  /// Cuts the template by a plane across x as the game's side cut does (capMaterialPath on the
+  /// cut faces), sets the two pieces apart with their caps towards the camera and renders them
+  /// like Render, both pieces together spanning pixels.
+  bool RenderCut(const std::string& templatePath, const std::string& capMaterialPath, const CutView& view,
+                 float pixels, IconImage& out, std::string& error);
 
  private:
   IconStudio() = default;
   engine::SceneObject* Place(const std::string& templatePath, const SkinPose& pose, std::vector<glm::vec3>& outline,
                              std::string& error);
-  void Aim(const SkinPose& pose);
+  void Aim(const SkinPose& pose, const glm::vec3& lightDirection);
+  bool Capture(const std::vector<glm::vec3>& outline, float pixels, IconImage& out, std::string& error);
   void Remove(engine::SceneObject* fruit);
 
   IconConfig config_;

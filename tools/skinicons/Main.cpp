@@ -2,6 +2,7 @@
 // and packs the icons into the atlas the store and the reward dialogs read (docs/content-tools.md).
 //
 //   skinicons [--assets DIR] [--out DIR] [--config FILE] [--icons DIR] [--sheet FILE] [--check]
+//   skinicons --cuts FILE [--assets DIR] [--config FILE]
 
 #include <cmath>
 #include <cstdio>
@@ -30,6 +31,11 @@ namespace {
 constexpr int kNoRenderer = 77;  // exit status when no GL context can be made (a test runner's "skipped")
 constexpr const char* kSkinTable = "Pomelix/Config/SkinConfigs";
 constexpr const char* kSkinTemplates = "Pomelix/3DModels/skin_";
+constexpr const char* kCapMaterials = "Pomelix/3DModels/SkinMaterial";  // + id: the cut face, as in the game
+constexpr const char* kFruitManifest = "Pomelix/3DModels/Meshes/fruits_manifest";
+constexpr int kCutCell = 360;      // pixels of one cut fruit's cell on the cuts sheet
+constexpr int kCutSupersample = 3;
+constexpr int kCutColumns = 4;
 
 struct Options {
   std::string assets = "assets";
@@ -38,6 +44,7 @@ struct Options {
   std::string iconsDir;  // also write every icon here, to look at
   std::string sheet;     // also write a contact sheet of the icons on store-like cells
   bool check = false;    // build in memory and compare with the files on disk
+  std::string cuts;      // instead of the atlas: a sheet of every non-convex fruit cut open
 };
 
 struct Skin {
@@ -45,14 +52,21 @@ struct Skin {
   std::string image;  // sprite name the table gives
 };
 
+struct Fruit {
+  int id = 0;
+  std::string name;
+};
+
 const char* kUsage =
     "usage: skinicons [--assets DIR] [--out DIR] [--config FILE] [--icons DIR] [--sheet FILE] [--check]\n"
+    "       skinicons --cuts FILE [--assets DIR] [--config FILE]\n"
     "  --assets DIR   the assets folder (default: assets)\n"
     "  --out DIR      where <atlas>.png and <atlas>.atlas go (default: the atlas's folder in the assets)\n"
     "  --config FILE  the look of the icons (default: tools/skinicons/icons.json)\n"
     "  --icons DIR    also write each trimmed icon as DIR/skin_<id>.png\n"
     "  --sheet FILE   also write the icons on store-like cells, to look at\n"
-    "  --check        render in memory and fail when the files on disk differ\n";
+    "  --check        render in memory and fail when the files on disk differ\n"
+    "  --cuts FILE    write a sheet of every non-convex fruit cut open as in the game, nothing else\n";
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "skinicons: %s\n", message.c_str());
@@ -80,6 +94,8 @@ bool ParseArgs(int argc, char** argv, Options& o, std::string& error) {
       if (!value(o.iconsDir)) return false;
     } else if (flag == "--sheet") {
       if (!value(o.sheet)) return false;
+    } else if (flag == "--cuts") {
+      if (!value(o.cuts)) return false;
     } else if (flag == "--check") {
       o.check = true;
     } else {
@@ -110,6 +126,70 @@ bool ReadSkins(std::vector<Skin>& skins, std::string& error) {
   return true;
 }
 
+// The fruits the manifest marks as not convex: their cut faces can have several loops or dents.
+bool ReadNonConvexFruits(std::vector<Fruit>& fruits, std::string& error) {
+  auto text = engine::Resources::LoadText(kFruitManifest, &error);
+  if (!text) return false;
+  const nlohmann::json j = nlohmann::json::parse(text->text, nullptr, false);
+  if (j.is_discarded() || !j.is_object() || !j.contains("skins") || !j["skins"].is_array()) {
+    error = std::string(kFruitManifest) + ": no list of skins";
+    return false;
+  }
+  for (size_t i = 0; i < j["skins"].size(); ++i) {
+    const nlohmann::json& s = j["skins"][i];
+    if (!s.is_object() || !s.contains("id") || !s["id"].is_number_integer() || !s.contains("name") ||
+        !s["name"].is_string() || !s.contains("convex") || !s["convex"].is_boolean()) {
+      error = std::string(kFruitManifest) + ": skin " + std::to_string(i) + " needs an id, a name and convex";
+      return false;
+    }
+    if (!s["convex"].get<bool>()) fruits.push_back({s["id"].get<int>(), s["name"].get<std::string>()});
+  }
+  if (fruits.empty()) {
+    error = std::string(kFruitManifest) + ": no skin is marked non-convex";
+    return false;
+  }
+  return true;
+}
+
+int RenderCuts(const Options& o, skinicons::IconConfig config) {
+  config.iconSize = kCutCell;
+  config.supersample = kCutSupersample;
+  std::string error;
+  std::unique_ptr<skinicons::IconStudio> studio = skinicons::IconStudio::Open(o.assets, config, error);
+  if (!studio) {
+    Fail("cannot render: " + error);
+    return kNoRenderer;
+  }
+  std::vector<Fruit> fruits;
+  if (!ReadNonConvexFruits(fruits, error)) return Fail(error);
+  const skinicons::CutView view;
+  const auto pixels = static_cast<float>(config.iconSize - 2 * config.fitMargin);
+  std::vector<skinicons::LabelledPicture> cells;
+  for (const Fruit& f : fruits) {
+    const std::string id = std::to_string(f.id);
+    skinicons::LabelledPicture cell;
+    if (!studio->RenderCut(kSkinTemplates + id, kCapMaterials + id, view, pixels, cell.image, error)) {
+      return Fail("skin " + id + " (" + f.name + "): " + error);
+    }
+    const skinicons::PixelRect content = skinicons::AlphaBounds(cell.image, 0);
+    if (content.w == 0) return Fail("skin " + id + " (" + f.name + "): the render shows nothing");
+    // Square frames of a wide subject: keep the cells as tall as the fruits, not as the frame.
+    skinicons::PixelRect trim{0, std::max(content.y - config.fitMargin, 0), cell.image.width, 0};
+    trim.h = std::min(content.y + content.h + config.fitMargin, cell.image.height) - trim.y;
+    cell.image = skinicons::Crop(cell.image, trim);
+    cell.label = f.name;
+    std::printf("skin_%-3s %s\n", id.c_str(), f.name.c_str());
+    cells.push_back(std::move(cell));
+  }
+  studio.reset();
+  const skinicons::IconImage sheet = skinicons::LabelledSheet(cells, kCutColumns);
+  const fs::path parent = fs::path(o.cuts).parent_path();
+  if (!parent.empty()) fs::create_directories(parent);
+  if (!skinicons::PngEncoder::Write(o.cuts, sheet, error)) return Fail(error);
+  std::printf("wrote %s (%dx%d): %zu cut fruits\n", o.cuts.c_str(), sheet.width, sheet.height, cells.size());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -123,6 +203,7 @@ int main(int argc, char** argv) {
   }
   skinicons::IconConfig config;
   if (!skinicons::IconConfig::Load(o.config, config, error)) return Fail(error);
+  if (!o.cuts.empty()) return RenderCuts(o, config);
 
   std::unique_ptr<skinicons::IconStudio> studio = skinicons::IconStudio::Open(o.assets, config, error);
   if (!studio) {
