@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Regenerates the pictures in docs/screenshots/: the game in play (offscreen, with the real
-# renderer), the widget demo and every dialog. Builds Release first.
+# renderer), the widget demo, every dialog and the cut fruits. Builds Release first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -42,4 +42,7 @@ build/release/tests/engine/ui/ui_demo "$out/widgets.png" --gl 1 >/dev/null 2>&1
 # Every dialog.
 build/release/tests/screens/dialog_shots "$out" >/dev/null 2>&1
 build/release/tests/screens2/screens2_shots "$out" --menu >/dev/null 2>&1
+
+# Every non-convex fruit cut open by the game's side cut, its cut faces turned to the camera.
+build/release/tools/skinicons/skinicons --cuts "$out/skin_cuts.png" --assets assets >/dev/null 2>&1
 echo "screenshots written to $out"

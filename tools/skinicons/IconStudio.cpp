@@ -7,6 +7,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
+#include "engine/mesh/MeshSlicerScratch.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -175,7 +176,7 @@ bool IconStudio::Render(const std::string& templatePath, const SkinPose& pose, f
 }
 
 bool IconStudio::RenderCut(const std::string& templatePath, const std::string& capMaterialPath, const CutView& view,
-                           float pixels, IconImage& out, std::string& error) {
+                           float pixels, IconImage& out, engine::SliceStats& stats, std::string& error) {
   auto capMaterial = engine::Resources::Load<engine::Material>(capMaterialPath);
   if (!capMaterial) {
     error = capMaterialPath + ": no such material";
@@ -199,6 +200,13 @@ bool IconStudio::RenderCut(const std::string& templatePath, const std::string& c
   plane.normal = {-1, 0, 0};
   std::vector<engine::SceneObject*> pieces =
       engine::ObjectSlicer::Slice(*fruit, plane, engine::SliceCap{{0, 0}, {1, 1}}, capMaterial);
+  {
+    // The scene slicer keeps its diagnostics to itself; the same cut again shows them.
+    engine::MeshSlicerScratch scratch;
+    engine::MeshData front, back;
+    engine::SliceMesh(filter->mesh->data(), plane, engine::SliceCap{{0, 0}, {1, 1}}, front, back, &scratch);
+    stats = scratch.LastStats();
+  }
   Remove(fruit);
   if (pieces.size() != 2) {
     for (engine::SceneObject* p : pieces) Remove(p);

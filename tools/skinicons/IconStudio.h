@@ -9,6 +9,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "engine/mesh/MeshSlicer.h"
 #include "tools/skinicons/IconConfig.h"
 #include "tools/skinicons/IconImage.h"
 
@@ -26,7 +27,7 @@ struct CutView {
   float gap = 1.15f;       // distance between the two caps' centres, fraction of the fruit's depth (z)
   float capTurn = 50;      // degrees between each cap's normal and the camera's line of sight
   float pitch = 18;        // camera elevation, degrees
-  glm::vec3 lightDirection{0.2f, -0.55f, 0.8f};  // travel direction in camera space, mostly from the front
+  glm::vec3 lightDirection{0.05f, -0.55f, 0.85f};  // travel direction in camera space, mostly from the front
 };
 
 /// Renders one skin template at a time; owns the window and the engine (one studio per process).
@@ -47,9 +48,10 @@ class IconStudio {
   bool Render(const std::string& templatePath, const SkinPose& pose, float pixels, IconImage& out, std::string& error);
   /// Cuts the template by a plane across x as the game's side cut does (capMaterialPath on the
   /// cut faces), sets the two pieces apart with their caps towards the camera and renders them
-  /// like Render, both pieces together spanning pixels.
+  /// like Render, both pieces together spanning pixels. stats: what the cut found (loops, holes,
+  /// chains left open).
   bool RenderCut(const std::string& templatePath, const std::string& capMaterialPath, const CutView& view,
-                 float pixels, IconImage& out, std::string& error);
+                 float pixels, IconImage& out, engine::SliceStats& stats, std::string& error);
 
  private:
   IconStudio() = default;

@@ -168,7 +168,8 @@ int RenderCuts(const Options& o, skinicons::IconConfig config) {
   for (const Fruit& f : fruits) {
     const std::string id = std::to_string(f.id);
     skinicons::LabelledPicture cell;
-    if (!studio->RenderCut(kSkinTemplates + id, kCapMaterials + id, view, pixels, cell.image, error)) {
+    engine::SliceStats stats;
+    if (!studio->RenderCut(kSkinTemplates + id, kCapMaterials + id, view, pixels, cell.image, stats, error)) {
       return Fail("skin " + id + " (" + f.name + "): " + error);
     }
     const skinicons::PixelRect content = skinicons::AlphaBounds(cell.image, 0);
@@ -178,7 +179,9 @@ int RenderCuts(const Options& o, skinicons::IconConfig config) {
     trim.h = std::min(content.y + content.h + config.fitMargin, cell.image.height) - trim.y;
     cell.image = skinicons::Crop(cell.image, trim);
     cell.label = f.name;
-    std::printf("skin_%-3s %s\n", id.c_str(), f.name.c_str());
+    std::printf("skin_%-3s %-12s cap: %d loops, %d holes, %d open chains, %d dropped holes, %d triangles\n",
+                id.c_str(), f.name.c_str(), stats.capLoops, stats.capHoles, stats.openChains, stats.droppedHoles,
+                stats.capTriangles);
     cells.push_back(std::move(cell));
   }
   studio.reset();
