@@ -165,6 +165,7 @@ int RenderCuts(const Options& o, skinicons::IconConfig config) {
   const skinicons::CutView view;
   const auto pixels = static_cast<float>(config.iconSize - 2 * config.fitMargin);
   std::vector<skinicons::LabelledPicture> cells;
+  std::string uncapped;  // fruits whose cut left chains open: drawn, then reported
   for (const Fruit& f : fruits) {
     const std::string id = std::to_string(f.id);
     skinicons::LabelledPicture cell;
@@ -182,6 +183,7 @@ int RenderCuts(const Options& o, skinicons::IconConfig config) {
     std::printf("skin_%-3s %-12s cap: %d loops, %d holes, %d open chains, %d dropped holes, %d triangles\n",
                 id.c_str(), f.name.c_str(), stats.capLoops, stats.capHoles, stats.openChains, stats.droppedHoles,
                 stats.capTriangles);
+    if (stats.openChains > 0) uncapped += (uncapped.empty() ? "" : ", ") + f.name;
     cells.push_back(std::move(cell));
   }
   studio.reset();
@@ -190,6 +192,7 @@ int RenderCuts(const Options& o, skinicons::IconConfig config) {
   if (!parent.empty()) fs::create_directories(parent);
   if (!skinicons::PngEncoder::Write(o.cuts, sheet, error)) return Fail(error);
   std::printf("wrote %s (%dx%d): %zu cut fruits\n", o.cuts.c_str(), sheet.width, sheet.height, cells.size());
+  if (!uncapped.empty()) return Fail("the cut left part of the cut face open (the mesh is not closed there): " + uncapped);
   return 0;
 }
 
