@@ -226,7 +226,8 @@ bool IconStudio::RenderCut(const std::string& templatePath, const std::string& c
     engine::SceneObject* piece = pieces[i];
     const glm::quat turn = glm::angleAxis(-sides[i] * swing, glm::vec3(0, 1, 0));
     piece->transform().SetLocalRotation(turn);
-    piece->transform().SetLocalPosition(glm::vec3(sides[i] * half, 0, 0) - turn * capCentre + glm::vec3(0, capCentre.y, 0));
+    const glm::vec3 capPlace(sides[i] * half, capCentre.y, 0);
+    piece->transform().SetLocalPosition(capPlace - turn * capCentre);
     std::vector<engine::BlobShadow*> shadows;
     piece->GetComponentsInChildren(shadows);
     for (engine::BlobShadow* s : shadows) s->SetEnabled(false);

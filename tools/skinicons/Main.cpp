@@ -175,6 +175,10 @@ int RenderCuts(const Options& o, skinicons::IconConfig config) {
     }
     const skinicons::PixelRect content = skinicons::AlphaBounds(cell.image, 0);
     if (content.w == 0) return Fail("skin " + id + " (" + f.name + "): the render shows nothing");
+    if (content.x == 0 || content.y == 0 || content.x + content.w == cell.image.width ||
+        content.y + content.h == cell.image.height) {
+      return Fail("skin " + id + " (" + f.name + "): the pieces touch the edge of the frame");
+    }
     // Square frames of a wide subject: keep the cells as tall as the fruits, not as the frame.
     skinicons::PixelRect trim{0, std::max(content.y - config.fitMargin, 0), cell.image.width, 0};
     trim.h = std::min(content.y + content.h + config.fitMargin, cell.image.height) - trim.y;
@@ -192,7 +196,9 @@ int RenderCuts(const Options& o, skinicons::IconConfig config) {
   if (!parent.empty()) fs::create_directories(parent);
   if (!skinicons::PngEncoder::Write(o.cuts, sheet, error)) return Fail(error);
   std::printf("wrote %s (%dx%d): %zu cut fruits\n", o.cuts.c_str(), sheet.width, sheet.height, cells.size());
-  if (!uncapped.empty()) return Fail("the cut left part of the cut face open (the mesh is not closed there): " + uncapped);
+  if (!uncapped.empty()) {
+    return Fail("the cut left part of the cut face open (the mesh is not closed there): " + uncapped);
+  }
   return 0;
 }
 
