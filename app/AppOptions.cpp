@@ -28,6 +28,8 @@ std::string UsageText() {
          "  --ads ready|none|skip behaviour of the stand-in advertisements\n"
          "  --union-url URL       union configuration address\n"
          "  --autoplay            a bot plays, claims and goes on, level after level\n"
+         "  --bot perfect|player  which bot (turns --autoplay on): the perfect one (default) or one that\n"
+         "                        plays like a person (late, noisy, sees only the screen)\n"
          "  --script FILE         scenario: JSON lines of timed commands\n"
          "  --scene NAME          first scene to load\n"
          "  --fullscreen          start in fullscreen\n"
@@ -51,6 +53,17 @@ bool ParseOptions(int argc, char** argv, AppOptions& out, std::string& error) {
     if (flag == "--headless") {
       out.headless = true;
     } else if (flag == "--autoplay") {
+      out.autoplay = true;
+    } else if (flag == "--bot") {
+      if (!value(v)) return false;
+      if (v == "perfect") {
+        out.bot = BotKind::Perfect;
+      } else if (v == "player") {
+        out.bot = BotKind::Player;
+      } else {
+        error = "--bot expects perfect or player, got " + v;
+        return false;
+      }
       out.autoplay = true;
     } else if (flag == "--fullscreen") {
       out.fullscreen = true;

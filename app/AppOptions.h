@@ -8,6 +8,8 @@
 namespace pomelix_app {
 
 enum class AdsMode { Ready, None, Skip };
+/// Which bot plays with --autoplay: the perfect one, or the one that plays like a person.
+enum class BotKind { Perfect, Player };
 
 struct AppOptions {
   bool headless = false;
@@ -21,6 +23,7 @@ struct AppOptions {
   AdsMode ads = AdsMode::Ready;
   std::string unionUrl;
   bool autoplay = false;
+  BotKind bot = BotKind::Perfect;
   std::string scriptFile;
   std::string startScene;           // first scene to load; the game's boot scene by default
   bool fullscreen = false;

@@ -220,7 +220,7 @@ float Autoplay::Danger(const PomelixGameView& view, int step, float centerX, flo
     const TrackThing& t = things_[i];
     const Pose& pose = predicted_[i][static_cast<size_t>(step)];
     const engine::Bounds& o = pose.box;
-    const float m = t.kind == TrackThing::Kind::Pickup ? 0.0f : kMargin;
+    const float m = t.kind == TrackThing::Kind::Pickup ? 0.0f : margin_;
     const float ox0 = o.center.x - o.size.x / 2 - m, ox1 = o.center.x + o.size.x / 2 + m;
     if (!Overlap(z0, z1, o.center.z - o.size.z / 2 - m, o.center.z + o.size.z / 2 + m)) continue;
     if (!Overlap(y0, y1, o.center.y - o.size.y / 2, o.center.y + o.size.y / 2)) continue;
@@ -251,11 +251,10 @@ float Autoplay::Danger(const PomelixGameView& view, int step, float centerX, flo
   return cost;
 }
 
-float Autoplay::PlanTarget(const PomelixGameView& view) {
+void Autoplay::Model(const PomelixGameView& view) {
   Collect(view);
   body_ = view.GetPlayerBounds();
   const engine::Bounds body = body_;
-  const float width = body.size.x;
   const int steps = static_cast<int>(Steps());
   // Only what lies within reach of the plan matters.
   const float reachZ = body.center.z + view.GameMoveSpeed * kLookahead + body.size.z + 4;
@@ -270,13 +269,24 @@ float Autoplay::PlanTarget(const PomelixGameView& view) {
   for (size_t i = 0; i < things_.size(); ++i) {
     for (int s = 0; s <= steps; ++s) predicted_[i].push_back(PredictPose(things_[i], float(s * kFramesPerStep) / 60.0f));
   }
+}
 
+float Autoplay::PlanTarget(const PomelixGameView& view) {
+  Model(view);
+  return Plan(view);
+}
+
+float Autoplay::Plan(const PomelixGameView& view) {
+  const engine::Bounds body = body_;
+  const float width = body.size.x;
+  const int steps = static_cast<int>(Steps());
   const float limit = PomelixGameView::kTouchLimit - width / 2 - 0.02f;
+  planSafe_ = true;
   if (limit <= 0) return 0;
   const int cells = static_cast<int>(std::floor(limit / kGrid));
   const int count = 2 * cells + 1;
   auto xOf = [&](int i) { return float(i - cells) * kGrid; };
-  const int reach = std::max(1, static_cast<int>(kMaxStepPerFrame * kFramesPerStep / kGrid));
+  const int reach = std::max(1, static_cast<int>(maxStepPerFrame_ * kFramesPerStep / kGrid));
   // cost[s][i]: the least cost from step s at position i to the end of the plan.
   std::vector<float> next(static_cast<size_t>(count), 0), cur(static_cast<size_t>(count));
   std::vector<int> firstMove(static_cast<size_t>(count), 0);
@@ -304,6 +314,7 @@ float Autoplay::PlanTarget(const PomelixGameView& view) {
       choice = j;
     }
   }
+  planSafe_ = best < kDeath;
   return std::clamp(xOf(choice), -limit, limit);
 }
 
@@ -430,6 +441,7 @@ void Autoplay::OnInput() {
     startFrames_ = 0;
     startDelay_ = 20 + engine::Random::Range(0, kStartJitterFrames);
     fingerDown_ = false;
+    OnAttempt();
   }
   if (const engine::SceneObject* body = view->player.get()) {
     if (lastBody_ != 0 && body->id().index != lastBody_ && view->gameStep == GameStep::Start) ++cuts_;

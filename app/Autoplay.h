@@ -59,11 +59,37 @@ class Autoplay : public engine::System {
   /// The predicted world box of a thing secondsAhead from now.
   engine::Bounds Predict(const TrackThing& thing, float secondsAhead) const;
 
- private:
+ protected:
+  struct Pose {
+    glm::mat4 world{1.0f};  // the collider's predicted world matrix
+    engine::Bounds box;     // its world box then (what a cut measures)
+  };
+  /// What the bot knows this frame: the body (body_), the things on the track (things_) and
+  /// their poses at each plan step (predicted_). This bot knows everything, exactly.
+  virtual void Model(const Pomelix::PomelixGameView& view);
+  /// The least-cost sideways path over the model from body_'s centre; the x of its first step.
+  float Plan(const Pomelix::PomelixGameView& view);
+  /// Once a frame in Start: plans and moves the finger towards the plan.
+  virtual void Steer(Pomelix::PomelixGameView& view);
+  /// A level's attempt begins (a new level or a restart): draw what varies per attempt.
+  virtual void OnAttempt() {}
+  /// Every collider of the level with its tag, into things_.
   void Collect(const Pomelix::PomelixGameView& view);
-  float Danger(const Pomelix::PomelixGameView& view, int step, float centerX, float width) const;
-  void Steer(Pomelix::PomelixGameView& view);
+  Pose PredictPose(const TrackThing& thing, float secondsAhead) const;
   void Finger(int phase, float x);
+
+  std::vector<TrackThing> things_;
+  std::vector<std::vector<Pose>> predicted_;            // per thing, per plan step
+  engine::Bounds body_;                                 // the body's bounds as the plan starts from them
+  double poseLag_ = 0;  // seconds the clock runs ahead of the moving parts' poses (at input time, one frame)
+  float maxStepPerFrame_ = kMaxStepPerFrame;            // how far the plan may move the body per frame, units
+  float margin_ = kMargin;                              // room it keeps from what cuts or swallows, units
+  bool planSafe_ = true;                                // the last plan found a way without a loss
+  bool fingerDown_ = false;
+  float fingerX_ = 360;
+
+ private:
+  float Danger(const Pomelix::PomelixGameView& view, int step, float centerX, float width) const;
   void Report(const Pomelix::PomelixGameView& view);
   /// The dialogs after a level: claims plainly, declines the skin offer, opens the chests the
   /// keys allow, restarts a lost level; one press per settled dialog.
@@ -71,17 +97,6 @@ class Autoplay : public engine::System {
 
   bool quitWhenDone_;
   engine::Ref<Pomelix::PomelixGameView> view_;   // the view of the level being played
-  std::vector<TrackThing> things_;
-  struct Pose {
-    glm::mat4 world{1.0f};  // the collider's predicted world matrix
-    engine::Bounds box;     // its world box then (what a cut measures)
-  };
-  Pose PredictPose(const TrackThing& thing, float secondsAhead) const;
-  std::vector<std::vector<Pose>> predicted_;            // per thing, per plan step
-  engine::Bounds body_;                                 // the body's bounds this frame
-  double poseLag_ = 0;  // seconds the clock runs ahead of the moving parts' poses (at input time, one frame)
-  bool fingerDown_ = false;
-  float fingerX_ = 360;
   int startFrames_ = 0;
   int startDelay_ = 20;  // frames the bot waits before its start swipe, drawn per level
   int levelId_ = 0;

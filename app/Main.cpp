@@ -16,6 +16,7 @@
 #include "app/Autoplay.h"
 #include "app/DemoComponents.h"
 #include "app/GameSetup.h"
+#include "app/PlayerBot.h"
 #include "app/RunMetrics.h"
 #include "app/RunnerCommands.h"
 #include "app/ScenarioCommands.h"
@@ -142,8 +143,13 @@ int main(int argc, char** argv) {
 
   // A headless bot quits after the last shipped level unless a level count says when to stop.
   const bool botQuits = opt.headless && opt.levels < 0;
-  if (opt.autoplay && opt.metricsFile.empty()) eng.AddSystem<Autoplay>(botQuits);
-  if (opt.autoplay && !opt.metricsFile.empty()) eng.AddSystem<TimedAutoplay>(botQuits);
+  if (opt.autoplay && opt.bot == BotKind::Player) {
+    eng.AddSystem<PlayerBot>(botQuits);
+  } else if (opt.autoplay && opt.metricsFile.empty()) {
+    eng.AddSystem<Autoplay>(botQuits);
+  } else if (opt.autoplay) {
+    eng.AddSystem<TimedAutoplay>(botQuits);
+  }
 
   engine::PlatformOptions platform;
   platform.headless = opt.headless;
