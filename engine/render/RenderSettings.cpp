@@ -7,8 +7,9 @@ namespace engine {
 const Environment& RenderSettings::Current() {
   static const Environment defaults;
   const Environment* found = nullptr;
+  // The list is in the order of enabling: the last one wins.
   detail::RenderList<RenderSettings>::ForEach([&](RenderSettings& s) {
-    if (!found && s.isActiveAndEnabled()) found = &s;
+    if (s.isActiveAndEnabled()) found = &s;
   });
   return found ? *found : defaults;
 }

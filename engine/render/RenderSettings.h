@@ -1,6 +1,7 @@
 #pragma once
 // [SECTION] RenderSettings: the scene's look (ambient, rim, sky gradient, fog), placed in a scene
-// as a component; the renderer uses the first enabled one, else Environment's defaults.
+// as a component; the renderer uses the one enabled last, else Environment's defaults (so a look
+// that comes with a level covers the scene's own for as long as it lives).
 
 #include <tuple>
 
@@ -13,7 +14,7 @@ namespace engine {
 /// Carries an Environment in a scene file (its fields under the same names).
 class RenderSettings : public Component, public Environment {
  public:
-  /// The environment in use: the first enabled RenderSettings', else the defaults.
+  /// The environment in use: the RenderSettings enabled last, else the defaults.
   static const Environment& Current();
 
   void OnEnable() override;

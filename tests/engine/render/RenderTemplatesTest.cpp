@@ -106,6 +106,22 @@ TEST_F(RenderTemplates, ComponentsReadTheirFields) {
   EXPECT_EQ(RenderSettings::Current().skyTopColor, Color::Bytes(64, 128, 255));
 }
 
+// A look that comes later (a level's) covers the scene's own while it lives; the scene's comes back.
+TEST_F(RenderTemplates, TheLookEnabledLastIsTheCurrentOne) {
+  SceneObject* scene = Make(R"({"name": "SceneLook", "components": [{"type": "RenderSettings", "skyTopColor": "#102030"}]})");
+  ASSERT_NE(scene, nullptr);
+  EXPECT_EQ(RenderSettings::Current().skyTopColor, Color::Bytes(16, 32, 48));
+  SceneObject* level = Make(R"({"name": "LevelLook", "components": [{"type": "RenderSettings", "skyTopColor": "#A0B0C0"}]})");
+  ASSERT_NE(level, nullptr);
+  EXPECT_EQ(RenderSettings::Current().skyTopColor, Color::Bytes(160, 176, 192)) << "the level's look";
+  level->SetActive(false);
+  EXPECT_EQ(RenderSettings::Current().skyTopColor, Color::Bytes(16, 32, 48)) << "the scene's look again";
+  level->SetActive(true);
+  EXPECT_EQ(RenderSettings::Current().skyTopColor, Color::Bytes(160, 176, 192));
+  Destroy(level);
+  EXPECT_EQ(RenderSettings::Current().skyTopColor, Color::Bytes(16, 32, 48)) << "a destroyed look is gone";
+}
+
 // A wrong value names the object and the field, and nothing is created.
 TEST_F(RenderTemplates, BadFieldsNameTheirPlace) {
   struct Row {
