@@ -19,6 +19,7 @@
 #include "gameplay/HoleMaterialUpdater.h"
 #include "gameplay/IdComponent.h"
 #include "gameplay/LPWWaterChunk.h"
+#include "gameplay/LevelLook.h"
 #include "gameplay/MoveComponent.h"
 #include "gameplay/PomelixCameraFlow.h"
 #include "gameplay/PomelixChestBox.h"
@@ -64,4 +65,5 @@ void RegisterGameplayComponents() {
   engine::RegisterComponent<TrailFlow>("TrailFlow");
   engine::RegisterComponent<CameraFlow>("CameraFlow");
   engine::RegisterComponent<TrailWidthFromScale>("TrailWidthFromScale");
+  engine::RegisterComponent<LevelLook>("LevelLook");
 }

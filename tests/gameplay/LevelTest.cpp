@@ -49,9 +49,10 @@ TEST_F(Level, WithoutAFinishTheLevelIs100UnitsLongAndRunsAt12) {
 TEST_F(Level, ALevelWithoutHolesTellsTheGroundNone) {
   PomelixGameView* v = LoadGame();
   ASSERT_TRUE(v);
-  ASSERT_EQ(v->holeMaterials.size(), 1u);
+  ASSERT_FALSE(v->holeMaterials.empty());
   EXPECT_EQ(v->holeMaterials[0], Ground());
-  EXPECT_EQ(Ground()->GetFloat("_HoleCount"), 0);
+  // The scene's ground and every look's (a level's look puts its own on the track).
+  for (const auto& m : v->holeMaterials) EXPECT_EQ(m->GetFloat("_HoleCount"), 0) << m->name();
   // The first write sized both arrays to ten.
   EXPECT_EQ(Ground()->GetVectorArray("_HolePositions").size(), 10u);
   EXPECT_EQ(Ground()->GetFloatArray("_HoleRadiuses"), std::vector<float>(10, 0.65f));

@@ -13,6 +13,8 @@ import os
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 OUT = os.path.join(ROOT, "assets", "Scenes", "Pomelix_GameScene.json")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import looks  # noqa: E402  (the looks a level can give the world)
 
 PINK, PURPLE, DEEP, WHITE = "#FF6FA5", "#8E6CF0", "#4B2E83", "#FFFFFF"
 GOLD, CYAN = "#FFC83A", "#35C8FF"
@@ -176,7 +178,8 @@ def world():
     refs = {
         "type": "PomelixGameView",
         "tapToStart": "Canvas/TapToStart",
-        "holeMaterials": ["Pomelix/Scene/Ground"],
+        # The scene's own ground and every look's: a level's look puts its ground on the track.
+        "holeMaterials": ["Pomelix/Scene/Ground"] + [looks.ground_path(lid) for lid in sorted(looks.load())],
         "topUI": "Canvas/TopUI",
         "ndSkin": "Canvas/Skin",
         "ndSetting": "Canvas/TopUI/Setting",

@@ -193,7 +193,12 @@ def main():
         with open(os.path.join(OUT, name + ".mat"), "w", encoding="utf-8", newline="\n") as f:
             f.write(json.dumps(material, indent=2) + "\n")
     for name in sorted(os.listdir(OUT)):
-        print("wrote assets/Pomelix/Scene/" + name)
+        if os.path.isfile(os.path.join(OUT, name)):
+            print("wrote assets/Pomelix/Scene/" + name)
+    # Each look's materials and its Look template.
+    import looks
+    if looks.main([]) != 0:
+        sys.exit(1)
 
 
 if __name__ == "__main__":
