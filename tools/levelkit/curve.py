@@ -54,9 +54,11 @@ SAMPLE_PEAK = 0.05
 
 
 def campaign():
-    """[(level id, knobs)] in play order, from the campaign file."""
+    """[(level id, knobs and look)] in play order, from the campaign file."""
+    import levelgen
     doc = kp.load_json(os.path.join(kp.KIT, "levels", "campaign.json"))
-    return [(i + 1, plan) for i, plan in enumerate(doc["levels"])]
+    looks = levelgen.load_looks()
+    return [(i + 1, dict(plan, look=levelgen.look_of(i + 1, looks)[0] or "-")) for i, plan in enumerate(doc["levels"])]
 
 
 def one_try(binary, template, level, seed, bot):

@@ -571,18 +571,26 @@ def expand(level, where):
     return out
 
 
-def decorations(level, elements, length, rng):
+GENERIC_DECOR = ("DecoBush", "DecoCone", "DecoFence")
+TALL_DECOR_OUT = 0.5    # trees, palms, stalls and lantern posts stand this much further out
+
+
+def decorations(level, elements, length, rng, look=None):
     desc = level.get("decor", {"every": 8})
     if not desc:
         return []
     kinds = desc.get("kinds", ["DecoBush", "DecoBush", "DecoCone", "DecoFence"])
+    if look and look.get("decor"):
+        # The look's own props take the place of the generic ones; special ones (pinwheels) stay.
+        kinds = [k for k in kinds if k not in GENERIC_DECOR] + list(look["decor"])
+    tall = set(look.get("tall", [])) if look else set()
     busy = [e["z"] for _w, e in elements
             if e.get("kind") in ("axe", "windmill", "hammer", "wall", "slideWall", "spinner", "rockFall", "pinwheel")]
     out, z, side = [], 4.0, 1
     while z < length + 8:
         if all(abs(z - b) > 2.2 for b in busy) and abs(z - length) > 3:
             kind = kinds[rng.randrange(len(kinds))]
-            x = side * (DECOR_X[0] + rng.random() * (DECOR_X[1] - DECOR_X[0]))
+            x = side * (DECOR_X[0] + rng.random() * (DECOR_X[1] - DECOR_X[0]) + (TALL_DECOR_OUT if kind in tall else 0))
             rot = 90 if kind == "DecoFence" else rng.randrange(0, 360, 15)
             out.append({"template": OBST + kind, "name": "Deco%d" % (len(out) + 1), "transform": transform(x, 0, z, (0, rot, 0))})
         side = -side
@@ -592,14 +600,16 @@ def decorations(level, elements, length, rng):
 
 LEVEL_KEYS = ("id", "name", "teaches", "seed", "decor", "elements", "comment")
 PLAN_KEYS = {"file": str, "speed": float, "length": float, "tempo": float, "density": float, "moving": float,
-             "holes": int, "below": int, "way": float, "breather": bool, "adds": str}
+             "holes": int, "below": int, "way": float, "breather": bool, "boss": bool, "adds": str}
+LOOKS_RES = kp.PREFABS_RES + "/Looks/"
 DENSITY_TOLERANCE = 0.25   # measured hazards per 100 units may differ this much (share) from the plan
 MOVING_TOLERANCE = 0.15    # and the share of moving hazards this much (absolute)
 SECONDS = (10.0, 25.0)     # a level takes this long at its speed
 
 
-def build_level(level, plan, kit, where):
-    """The level template of a level description under its campaign entry (speed, length, tempo)."""
+def build_level(level, plan, kit, where, look=None):
+    """The level template of a level description under its campaign entry (speed, length, tempo),
+    dressed in its look (the look's object, props and finish) when one is given."""
     for key in level:
         if key not in LEVEL_KEYS:
             raise LevelError("%s: unknown key %r (speed and length are the campaign's)" % (where, key))
@@ -629,13 +639,48 @@ def build_level(level, plan, kit, where):
             placed.append((e["z"], node))
     placed.sort(key=lambda p: p[0])  # stable: equal z keep their description order
     children = [n for _z, n in placed]
-    deco = decorations(level, elements, length, random.Random(level.get("seed", lid) * 7919))
+    deco = decorations(level, elements, length, random.Random(level.get("seed", lid) * 7919), look)
     if deco:
         children.append({"name": "Decor", "transform": transform(0, 0, 0), "children": deco})
-    children.append({"template": OBST + "Finish", "name": "Finish", "transform": transform(0, 0, length)})
+    if look:
+        children.append({"template": LOOKS_RES + look["template"], "name": "Look"})
+    finish = look.get("finish", "Finish") if look else "Finish"
+    children.append({"template": OBST + finish, "name": "Finish", "transform": transform(0, 0, length)})
     return {"name": "Level%d" % lid,
             "components": [{"type": "FruitLevelComponent", "moveSpeed": speed, "success": "Finish"}],
             "children": children}
+
+
+def load_looks():
+    """The campaign's looks: (block, [(name, look)] in their order); levels take them in blocks of block levels."""
+    try:
+        doc = kp.load_json(CAMPAIGN)
+    except (OSError, ValueError) as e:
+        raise LevelError("campaign %s unreadable: %s" % (os.path.relpath(CAMPAIGN, kp.ROOT), e))
+    looks = doc.get("looks") if isinstance(doc, dict) else None
+    if looks is None:
+        return None
+    order, block = looks.get("order"), looks.get("block")
+    if not isinstance(order, list) or not order or not isinstance(block, int) or block < 1:
+        raise LevelError("campaign: looks needs \"order\" (look names) and \"block\" (levels per look, >= 1)")
+    out = []
+    for name in order:
+        look = looks.get(name)
+        if not isinstance(look, dict) or not isinstance(look.get("template"), str):
+            raise LevelError("campaign: look %r needs an entry with its template" % name)
+        if not os.path.exists(kp.resource_file(LOOKS_RES + look["template"], ".json")):
+            raise LevelError("campaign: look %r: template %s%s does not exist (run tools/gamescene/looks.py)"
+                             % (name, LOOKS_RES, look["template"]))
+        out.append((name, look))
+    return block, out
+
+
+def look_of(position, looks):
+    """The look of the level at this play position (1 upward): blocks of `block` levels in turn."""
+    if looks is None:
+        return None, None
+    block, order = looks
+    return order[((position - 1) // block) % len(order)]
 
 
 def load_campaign():
@@ -792,8 +837,9 @@ def main(argv):
                     for w, e in expand(lv, f):
                         print("%-40s %s" % (w, json.dumps(e)))
             return 0
-        built = [(f, lv, plan, build_level(lv, plan, kit, f)) for f, lv, plan in levels
-                 if only is None or lv.get("id") in only]
+        looks = load_looks()
+        built = [(f, lv, plan, build_level(lv, plan, kit, f, look_of(i, looks)[1])) for i, (f, lv, plan) in
+                 enumerate(levels, start=1) if only is None or lv.get("id") in only]
     except LevelError as e:
         print("FAILED: %s" % e)
         return 1

@@ -55,7 +55,12 @@ def _eval(node, params, where):
 
 
 def resolve(value, params, where):
-    """Replace "=expr" strings by their value over params (recursively)."""
+    """Replace "=expr" strings by their value over params and "$name" strings by the parameter
+    itself (a colour's name, say), recursively."""
+    if isinstance(value, str) and value.startswith("$"):
+        if value[1:] not in params:
+            raise PropError("%s: unknown parameter %r" % (where, value[1:]))
+        return params[value[1:]]
     if isinstance(value, str) and value.startswith("="):
         try:
             tree = ast.parse(value[1:].strip(), mode="eval")
@@ -360,6 +365,19 @@ def selftest():
         except (meshcheck.MeshError, sh.ShapeError):
             passed = False
         if passed != ok:
+            failures.append(reason)
+    # Parameters of a family: a "$name" gives the parameter itself, an unknown one is refused.
+    params = {"post": "red", "W": 2.0}
+    rows = [("a colour parameter is its value", "$post", "red"),
+            ("an expression still computes", "=W*2", 4.0),
+            ("a parameter inside a list", ["white", "$post"], ["white", "red"]),
+            ("an unknown colour parameter is refused", "$flag", PropError)]
+    for reason, value, want in rows:
+        try:
+            got = resolve(value, params, "selftest")
+        except PropError:
+            got = PropError
+        if got != want:
             failures.append(reason)
     return failures
 

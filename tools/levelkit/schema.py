@@ -14,6 +14,9 @@ ENGINE = {
     "BoxCollider2D": {"isTrigger": "bool", "offset": "any", "size": "any"},
     "Rigidbody2D": {"mass": "float", "gravityScale": "float", "isKinematic": "bool", "velocity": "any"},
     "BlobShadow": {"sizeMultiplier": "float", "opacity": "float", "groundHeight": "float", "fadeHeight": "float"},
+    "RenderSettings": {k: "any" for k in (
+        "ambientSkyColor", "ambientGroundColor", "ambientIntensity", "rimColor", "rimPower", "rimIntensity",
+        "skyTopColor", "skyHorizonColor", "skyBottomColor", "fog", "fogColor", "fogStartDistance", "fogEndDistance")},
     "ParticleSystem": {k: "any" for k in (
         "duration", "looping", "playOnAwake", "startLifetime", "startSpeed", "startSize", "startColors",
         "startRotationSpeed", "spreadAngle", "shapeRadius", "gravityModifier", "drag", "emissionRate", "bursts",
@@ -39,6 +42,8 @@ GAME = {
     "CustomGravity": {"gravityScale": "float"},
     "GoldRotate": {},
     "StoneComponent": {},
+    "LevelLook": {"look": "string", "ground": "material", "trackSide": "material", "kerb": "material",
+                  "surround": "material", "sunColor": "any", "sunIntensity": "float"},
 }
 
 COMPONENTS = dict(ENGINE, **GAME)

@@ -42,6 +42,7 @@ class Checker:
         self.materials = {}
         self.lanes = {}        # level id -> (narrowest way, cuts from below that cannot be avoided)
         self._lanes = None
+        self._hole_materials = None
 
     def add(self, text):
         self.problems.append(text)
@@ -475,6 +476,7 @@ class Checker:
                 self.add("%s: %s: the hole's opening reaches off the track" % (res, h.label()))
             if any(x.has(m) for x in h.walk() for m in schema.MOVERS):
                 self.add("%s: %s: a hole must not move (the ground is told where it is once)" % (res, h.label()))
+        self.check_look(root, res)
         self.check_objects(root, res, True)
         self.check_refs(root, res)
         self.check_resources(root, res)
@@ -491,6 +493,49 @@ class Checker:
             lid, flc.get("moveSpeed") if flc else "?", kp.num(tm.point(tm.world_matrix(fin), (0, 0, 0))[2]) if flc and fin else "?",
             ", ".join("%s %d" % (k, counts[k]) for k in sorted(counts)))
         self.report.insert(n_before, head)
+
+    def hole_materials(self):
+        """The ground materials the game scene's level view writes the holes into."""
+        if self._hole_materials is None:
+            self._hole_materials = set()
+            try:
+                scene = kp.load_json(os.path.join(kp.ASSETS, "Scenes", "Pomelix_GameScene.json"))
+            except (OSError, ValueError) as e:
+                self.add("the game scene cannot be read for its hole materials: %s" % e)
+                return self._hole_materials
+            stack = list(scene.get("roots", []))
+            while stack:
+                o = stack.pop()
+                for c in o.get("components", []):
+                    if c.get("type") == "PomelixGameView":
+                        self._hole_materials.update(c.get("holeMaterials", []))
+                stack.extend(o.get("children", []))
+        return self._hole_materials
+
+    def check_look(self, root, res):
+        """One look per level, on a direct child with its sky, and a ground the holes open in."""
+        looks = [o for o in root.walk() if o.has("LevelLook")]
+        if len(looks) != 1:
+            self.add("%s: %d objects carry LevelLook; a level has exactly one look" % (res, len(looks)))
+            return
+        look = looks[0]
+        if look not in root.children:
+            self.add("%s: %s: the LevelLook is not on a direct child of the level root" % (res, look.label()))
+        if not look.has("RenderSettings"):
+            self.add("%s: %s: the look has no RenderSettings: the level would keep the scene's sky" % (res, look.label()))
+        lk = look.comp("LevelLook")
+        for field in ("ground", "trackSide", "kerb", "surround"):
+            path = lk.get(field)
+            if not isinstance(path, str):
+                self.add("%s: %s: LevelLook.%s is not set" % (res, look.label(), field))
+                continue
+            bad = self.material_ok(path)
+            if bad:
+                self.add("%s: %s: LevelLook.%s: %s" % (res, look.label(), field, bad))
+        ground = lk.get("ground")
+        if isinstance(ground, str) and ground not in self.hole_materials():
+            self.add("%s: %s: the look's ground %s is not among the game scene's hole materials: the holes would "
+                     "not open in it" % (res, look.label(), ground))
 
     def check_prefabs(self):
         for d in ("Obstacles", "Pickups"):
@@ -631,6 +676,7 @@ def _base_level():
                 {"template": OBST + "Hole", "name": "Hole1", "transform": _t(0.9, 0, 40)},
                 {"name": "Gems", "transform": _t(0, 0, 0),
                  "children": [{"template": PICK + "Diamond", "name": "D1", "transform": _t(-0.5, 0.55, 10)}]},
+                {"template": kp.PREFABS_RES + "/Looks/Orchard", "name": "Look"},
                 {"template": OBST + "Finish", "name": "Finish", "transform": _t(0, 0, 60)}]}
 
 
@@ -704,6 +750,14 @@ SELFTEST = [
     ("a rock with a 3D collider would meet the body", _case(_add({"name": "Rock", "tag": "Bullet", "transform": _t(3.2, 8, 30),
         "components": [{"type": "BoxCollider2D", "size": [0.4, 0.4]}, {"type": "BoxCollider", "isTrigger": True}]})),
      "has a 3D collider"),
+    ("a level without a look", _case(lambda lv: lv["children"].pop(4)), "exactly one look"),
+    ("a look tucked into a container", _case(lambda lv: lv["children"][3]["children"].append(lv["children"].pop(4))),
+     "not on a direct child"),
+    ("a look whose ground the holes do not open in", _case(lambda lv: lv["children"][4].update(
+        set=[{"type": "LevelLook", "fields": {"ground": "Pomelix/3DModels/Props/PropMatte"}}])), "hole materials"),
+    ("a look without its sky", _case(lambda lv: lv["children"].__setitem__(4, {"name": "Look", "components": [
+        {"type": "LevelLook", "ground": "Pomelix/Scene/Ground", "trackSide": "Pomelix/Scene/TrackSide",
+         "kerb": "Pomelix/Scene/Kerb", "surround": "Pomelix/Scene/Sea"}]})), "no RenderSettings"),
     ("a marker that is not tagged", _case(_add({"name": "Mag", "transform": _t(0, 0.6, 52), "components": [
         {"type": "PomelixMagnet"}, {"type": "BoxCollider", "isTrigger": True, "size": [0.5, 0.5, 0.5]}]})),
      "PomelixMagnet on an object tagged Untagged"),
@@ -718,9 +772,11 @@ def selftest():
     failures = []
     try:
         root = os.path.join(tmp, "assets")
-        for sub in ("3DModels", os.path.join("Prefabs", "Obstacles"), os.path.join("Prefabs", "Pickups")):
+        for sub in ("3DModels", "Scene", os.path.join("Prefabs", "Obstacles"), os.path.join("Prefabs", "Pickups"),
+                    os.path.join("Prefabs", "Looks")):
             os.makedirs(os.path.dirname(os.path.join(root, "Pomelix", sub)), exist_ok=True)
             os.symlink(os.path.join(saved["ASSETS"], "Pomelix", sub), os.path.join(root, "Pomelix", sub))
+        os.symlink(os.path.join(saved["ASSETS"], "Scenes"), os.path.join(root, "Scenes"))
         kp.ASSETS = root
         kp.PREFABS_DIR = os.path.join(root, "Pomelix", "Prefabs")
         kp.LEVELS_DIR = os.path.join(kp.PREFABS_DIR, "Levels")
