@@ -102,21 +102,22 @@ TEST_F(SkinStore, ThePriceGrowsByFiveHundredPerRandomUnlockUpToFiveThousand) {
 TEST_F(SkinStore, BottomButtonsFollowPriceDiamondsAndLockedSkins) {
   struct Row {
     const char* why;
-    int diamonds, unlocks, ownedUpTo;  // skins 1..ownedUpTo owned (18 in the shipped table)
+    int diamonds, unlocks, ownedUpTo;  // skins 1..ownedUpTo owned; 0: every skin of the shipped table
     StoreBottomState state;
   };
   const Row rows[] = {
       {"enough for the price and a locked skin on the page", 1000, 1, 1, StoreBottomState::Ready},
       {"600 against a price of 1000", 600, 1, 1, StoreBottomState::Blocked},
       {"rich, but the page on screen is all owned", 99999, 0, 9, StoreBottomState::Blocked},
-      {"every skin owned, poor", 0, 0, 18, StoreBottomState::AllOwned},
-      {"every skin owned, rich", 99999, 0, 18, StoreBottomState::AllOwned},
+      {"every skin owned, poor", 0, 0, 0, StoreBottomState::AllOwned},
+      {"every skin owned, rich", 99999, 0, 0, StoreBottomState::AllOwned},
   };
+  const int skins = static_cast<int>(Pomelix::ConfigMan::Instance()->skinConfigs.size());
   for (const Row& row : rows) {
     SCOPED_TRACE(row.why);
     Player().diamonds = row.diamonds;
     Player().randomSkinCount = row.unlocks;
-    Own(1, row.ownedUpTo);
+    Own(1, row.ownedUpTo > 0 ? row.ownedUpTo : skins);
     PomelixStoreComponent* store = Open();
     ASSERT_NE(store, nullptr);
     EXPECT_EQ(store->BottomState(), row.state);

@@ -183,7 +183,7 @@ TEST_F(DailyBonus, AnOwnedSkinDayShowsTheSecondTablesDay) {
   EXPECT_EQ(d->curConfig->count, 250);
   EXPECT_EQ(TextAt("Canvas/DailyRewardView/Panel/Days/Day3/Count"), "x250");
   EXPECT_EQ(d->lblDoubleTips->text, "Watch a video to double it");
-  EXPECT_EQ(ConfigMan::Instance()->dailyBonusList[6]->type, Pomelix::ItemType::SKIN) << "skin 9 is not owned";
+  EXPECT_EQ(ConfigMan::Instance()->dailyBonusList[6]->type, Pomelix::ItemType::SKIN) << "day 7's skin is not owned";
 }
 
 TEST_F(DailyBonus, CloseLeavesTheDayUnclaimed) {

@@ -266,7 +266,8 @@ class Body:
     """A fruit body of revolution with angular features, optionally lying and bent.
 
     shape keys: profile, axis ("y" upright or "x" lying), section [a, b] cross-section
-    scales, ribs, crease, bumps, bend. See fruits.json and docs/content-tools.md.
+    scales, ribs, crease, lobes (packed berries), bumps, bend. See fruits.json and
+    docs/content-tools.md.
     """
 
     def __init__(self, shape, seed):
@@ -293,7 +294,27 @@ class Body:
         for cr in self.shape.get("creases", []):
             d = (phi - math.radians(cr["angle"]) + math.pi) % TAU - math.pi
             m *= 1.0 - cr["depth"] * math.exp(-(d / cr["width"]) ** 2) * _window(t, cr.get("from", 0.0), cr.get("to", 1.0), 0.1)
+        for lb in self.shape.get("lobes", []):
+            m *= 1.0 - lb["depth"] * self._groove(lb, t, phi)
         return m
+
+    @staticmethod
+    def _groove(lb, t, phi):
+        """0 on the top of a berry, 1 in the grooves between them: berries packed in rows over
+        [from, to] of the profile, count round, every other row half a berry round (a bunch)."""
+        t0, t1 = lb.get("from", 0.0), lb.get("to", 1.0)
+        if not t0 < t < t1:
+            return 0.0
+        u = (t - t0) / (t1 - t0) * lb["rows"]
+        row = math.floor(u)
+        du = u - row - 0.5
+        v = phi / TAU * lb["count"] + (0.5 if row % 2 else 0.0) + lb.get("phase", 0.0) / 360.0 * lb["count"]
+        dv = v - math.floor(v) - 0.5
+        rho = min(1.0, 2.0 * math.sqrt(du * du + dv * dv))
+        # Fade out towards the ends of the range so the surface meets the plain profile there.
+        soft = lb.get("soft", 0.04)
+        # A rounded valley (no slope at the berry's top or at the groove) keeps the normals sound.
+        return (0.5 - 0.5 * math.cos(math.pi * rho)) * _window(t, t0 + soft, t1 - soft, soft)
 
     def _place(self, r, h, phi):
         if self.axis == "y":
