@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "RunHelper.h"
+#include "engine/storage/KeyValueStore.h"
 
 using namespace apptest;
 
@@ -67,8 +68,9 @@ TEST_P(BotRun, WinsEveryShippedLevel) {
   const int levels = ShippedLevels();
   ASSERT_GT(levels, 0);
   const auto dir = TempDir("autoplay_" + std::to_string(GetParam()));
-  RunResult r = RunPomelix("--headless --autoplay --frames 216000 --seed " + std::to_string(GetParam()) +
-                               " --data-dir '" + (dir / "data").string() + "'",
+  // A budget of 45 s a level: play, the result screen, the chest room and the next scene.
+  RunResult r = RunPomelix("--headless --autoplay --frames " + std::to_string(levels * 45 * 60) + " --seed " +
+                               std::to_string(GetParam()) + " --data-dir '" + (dir / "data").string() + "'",
                            {}, dir);
   ASSERT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
   EXPECT_NE(r.err.find("I autoplay: every level won (" + std::to_string(levels) + " wins, 0 losses)"),
@@ -83,8 +85,32 @@ TEST_P(BotRun, WinsEveryShippedLevel) {
 }
 
 #if defined(__SANITIZE_ADDRESS__)
-// Four minutes a campaign under the sanitizers: one seed here; the campaign test plays seed 1.
-INSTANTIATE_TEST_SUITE_P(Seeds, BotRun, ::testing::Values(7));
+// Ten times slower under the sanitizers: instead of whole campaigns, levels of every look and
+// the last one, each alone from a stored record at that level (the campaign test plays the
+// first levels in order).
+class BotLevel : public ::testing::TestWithParam<int> {};
+
+TEST_P(BotLevel, WinsTheLevelFromAStoredRecord) {
+  const int level = GetParam();
+  ASSERT_LE(level, ShippedLevels()) << "the sample names a level that is not shipped";
+  const auto dir = TempDir("autoplay_level" + std::to_string(level));
+  {
+    auto store = engine::KeyValueStore::Open(dir / "data" / "prefs.db");
+    ASSERT_TRUE(store->IsOpen());
+    ASSERT_TRUE(store->SetString("pomelix_player_key", "{\"level\": " + std::to_string(level) +
+                                                           ", \"currentSkinId\": 1, \"skinMap\": {\"1\": true}}"));
+  }
+  RunResult r = RunPomelix("--headless --autoplay --levels 1 --frames " + std::to_string(45 * 60) +
+                               " --seed 7 --data-dir '" + (dir / "data").string() + "'",
+                           {}, dir);
+  ASSERT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
+  EXPECT_EQ(CountOf(r.err, "I trackEvent:Pomelix_LevelPass,param:{\"level\":\"" + std::to_string(level) + "\"}"), 1)
+      << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
+  EXPECT_EQ(r.err.find("Pomelix_LevelFail"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sample, BotLevel, ::testing::Values(13, 24, 35, 46, 57, 68, 79, 90, 100));
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(BotRun);
 #else
 INSTANTIATE_TEST_SUITE_P(Seeds, BotRun, ::testing::Values(1, 7, 2024));
 #endif

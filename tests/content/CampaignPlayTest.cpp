@@ -1,10 +1,12 @@
 // The shipped campaign played through the built game by its bot, from a fresh start and in play
 // order: every level is won at the first try, keeps a fair part of the body's width, and takes
-// as long as a level should.
+// as long as a level should. Under the sanitizers (ten times slower) the first block of levels
+// in order stands for the rest; the Release run plays them all.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <string>
@@ -21,6 +23,9 @@ constexpr double kMinSeconds = 10, kMaxSeconds = 25;  // from the start swipe to
 // A simulated wall clock that follows game time: interstitials then come at the same moments in
 // every run, so the levels start in the same phases and the run is repeatable.
 constexpr const char* kClockMs = "1767225600000";
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kSanitizedLevels = 12;  // the first look's levels and two of the next
+#endif
 
 int ShippedLevels() {
   std::ifstream in(std::string(POMELIX_ASSETS_DIR) + "/Pomelix/Config/LevelConfigs.json");
@@ -68,8 +73,15 @@ std::map<int, Attempt> Attempts(const std::vector<nlohmann::json>& states) {
 }
 
 TEST(Campaign, TheBotWinsEveryLevelInPlayOrderFromAFreshStart) {
-  const int levels = ShippedLevels();
-  ASSERT_GT(levels, 0) << "no level list";
+  const int shipped = ShippedLevels();
+  ASSERT_GT(shipped, 0) << "no level list";
+#if defined(__SANITIZE_ADDRESS__)
+  const int levels = std::min(shipped, kSanitizedLevels);
+  const std::string stop = levels < shipped ? " --levels " + std::to_string(levels) : "";
+#else
+  const int levels = shipped;
+  const std::string stop;
+#endif
   const auto dir = apptest::TempDir("campaign");
   std::vector<std::string> script;
   for (double t = kDumpEvery; t < levels * kSecondsPerLevel; t += kDumpEvery) {
@@ -77,19 +89,28 @@ TEST(Campaign, TheBotWinsEveryLevelInPlayOrderFromAFreshStart) {
   }
   const apptest::RunResult r = apptest::RunPomelix(
       "--headless --autoplay --seed 1 --clock-ms " + std::string(kClockMs) + " --frames " +
-          std::to_string(levels * kSecondsPerLevel * 60) + " --data-dir '" + (dir / "data").string() + "'",
+          std::to_string(levels * kSecondsPerLevel * 60) + stop + " --data-dir '" + (dir / "data").string() + "'",
       script, dir);
   const std::string tail = r.err.substr(r.err.size() > 3000 ? r.err.size() - 3000 : 0);
   ASSERT_EQ(r.exitCode, 0) << tail;
-  EXPECT_NE(r.err.find("I autoplay: every level won (" + std::to_string(levels) + " wins, 0 losses)"), std::string::npos)
-      << tail;
+  if (levels == shipped) {
+    EXPECT_NE(r.err.find("I autoplay: every level won (" + std::to_string(levels) + " wins, 0 losses)"),
+              std::string::npos)
+        << tail;
+  } else {
+    EXPECT_NE(r.err.find("I metrics: " + std::to_string(levels) + " levels played, stopping"), std::string::npos) << tail;
+  }
   const std::map<int, Attempt> attempts = Attempts(r.states);
   for (int id = 1; id <= levels; ++id) {
     SCOPED_TRACE("Level" + std::to_string(id));
     const auto it = attempts.find(id);
     ASSERT_NE(it, attempts.end()) << "never played";
     Attempt a = it->second;
-    if (a.winTime < 0 && id == levels && r.err.find("I autoplay: level " + std::to_string(id) + " won") != std::string::npos) {
+    // The run stops on the last win before a dump after it: the bot's word, or the booked pass.
+    const bool lastWon = r.err.find("I autoplay: level " + std::to_string(id) + " won") != std::string::npos ||
+                         r.err.find("I trackEvent:Pomelix_LevelPass,param:{\"level\":\"" + std::to_string(id) + "\"}") !=
+                             std::string::npos;
+    if (a.winTime < 0 && id == levels && lastWon) {
       a.winTime = a.lastTime;
       a.winWidth = a.lastWidth;
     }
