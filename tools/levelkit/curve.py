@@ -7,6 +7,7 @@
     python3 tools/levelkit/curve.py --levels 41-60 --seeds 16 --print   # some levels, a table on stdout only
     python3 tools/levelkit/curve.py --levels 26 --seeds 16 --print --why   # also where the lost tries ended
     python3 tools/levelkit/curve.py --bin build/release/app/pomelix --jobs 4
+    python3 tools/levelkit/curve.py --selftest          # prove each rule catches the curve it is for
 
 Each try is one run of the built game, `pomelix --headless --bot player --levels 1`, from a stored
 record that starts at the level (a new player's skin), so a level is judged on its own and every
@@ -17,8 +18,11 @@ The rules of the curve (checked on the full table; --check on a sample uses the 
 the first ten levels are won in at least 90 % of the tries, no level in less than 35 %, every
 breather is won more often than the levels on either side of it, the non-breather levels of each
 block of ten are not won more often on the whole than those of the block before (falling
-gently), no level is won 25 points less often than the level before it (no cliff), and the
-perfect bot wins every level.
+gently, 3 points of slack), no level is won 25 points less often than the level before it (no
+cliff; the way down from a breather's peak is not one), and the perfect bot wins every level.
+A sample asks the same of pooled tries: the first ten levels' tries at least 85 % won, each
+block's at least 30 %, each span of twenty levels won at most 10 points more often than the one
+before, and the breathers' tries 10 points more often than those of the levels around them.
 """
 
 import concurrent.futures
@@ -45,12 +49,13 @@ FULL_SEEDS = 32
 FIRST_TEN = 0.90      # share of first tries won in levels 1-10, at least
 FLOOR = 0.35          # in any level, at least
 CLIFF = 0.25          # a level may be won at most this much less often than the one before it
-BLOCK_RISE = 0.0      # the non-breather levels of a block on the whole, at most this much more often than the block before
+BLOCK_RISE = 0.03     # the non-breather levels of a block on the whole, at most this much more often than the block before
 # On a small sample the same questions are asked of pooled tries, with room for the sample's spread.
-SAMPLE_FIRST_TEN = 0.85
-SAMPLE_BLOCK_FLOOR = 0.45
-SAMPLE_BLOCK_RISE = 0.12
-SAMPLE_PEAK = 0.05
+SAMPLE_FIRST_TEN = 0.85    # of the first ten levels' tries together
+SAMPLE_BLOCK_FLOOR = 0.3   # of each block of ten's tries together
+SAMPLE_SPAN = 20           # the trend is judged over spans of this many levels...
+SAMPLE_SPAN_RISE = 0.1     # ...each won at most this much more often than the span before
+SAMPLE_PEAK = 0.1          # the breathers' tries won this much more often than those of the levels around them
 
 
 def campaign():
@@ -144,18 +149,21 @@ def rules(results, plans, sample):
         for lid in levels:
             if results[lid]["wins"] == 0:
                 problems.append("Level%d: no try won" % lid)
-        prev = None
         for block in blocks_of(levels):
             hard = [i for i in block if i not in br]
-            if not hard:
+            if hard and pooled(hard) < SAMPLE_BLOCK_FLOOR:
+                problems.append("levels %d-%d: %.0f %% of the tries won, below %.0f %%" % (
+                    block[0], block[-1], 100 * pooled(hard), 100 * SAMPLE_BLOCK_FLOOR))
+        prev = None
+        for start in range(1, max(levels) + 1, SAMPLE_SPAN):
+            span = [i for i in levels if start <= i < start + SAMPLE_SPAN and i not in br]
+            if not span:
                 continue
-            p = pooled(hard)
-            if p < SAMPLE_BLOCK_FLOOR:
-                problems.append("levels %d-%d: %.0f %% of the tries won, below %.0f %%" % (block[0], block[-1], 100 * p, 100 * SAMPLE_BLOCK_FLOOR))
-            if prev is not None and p > prev[1] + SAMPLE_BLOCK_RISE:
+            p = pooled(span)
+            if prev is not None and p > prev[1] + SAMPLE_SPAN_RISE:
                 problems.append("levels %d-%d are won more often (%.0f %%) than levels %d-%d (%.0f %%)"
-                                % (block[0], block[-1], 100 * p, prev[0][0], prev[0][-1], 100 * prev[1]))
-            prev = (block, p)
+                                % (span[0], span[-1], 100 * p, prev[0][0], prev[0][-1], 100 * prev[1]))
+            prev = (span, p)
         near = [i for b in br for i in (b - 2, b - 1, b + 1, b + 2) if i in results and i not in br]
         if br and near and pooled(sorted(br)) < pooled(near) + SAMPLE_PEAK:
             problems.append("the breathers are won in %.0f %% of the tries, the levels around them in %.0f %%: no peaks"
@@ -173,7 +181,7 @@ def rules(results, plans, sample):
                 problems.append("Level%d is a breather but is won no more often (%.0f %%) than Level%d (%.0f %%)"
                                 % (lid, 100 * r[lid], n, 100 * r[n]))
     for a, b in zip(levels, levels[1:]):
-        if b not in br and r[b] < r[a] - CLIFF - 1e-9:
+        if a not in br and b not in br and r[b] < r[a] - CLIFF - 1e-9:
             problems.append("Level%d: %.0f %% won after %.0f %% at Level%d, a cliff" % (b, 100 * r[b], 100 * r[a], a))
     prev = None
     for block in blocks_of(levels):
@@ -327,7 +335,74 @@ def parse_levels(text, count):
     return sorted(set(out))
 
 
+# --- self-test of the rules ----------------------------------------------------------------
+
+def _curve(rates, tries=32, perfect=True):
+    """Results of a made-up campaign: level n (1 upward) won rates[n - 1] of its tries."""
+    return {i + 1: {"wins": round(r * tries), "tries": tries, "perfect": perfect, "lost": []} for i, r in enumerate(rates)}
+
+
+def _plans(count):
+    """Breathers every fifth level from 10 on (10, 15, 20, ...), bosses at 50, 60, ... as in the campaign."""
+    return {n: {"breather": n >= 10 and n % 5 == 0 and not (n > 40 and n % 10 == 0), "boss": n > 40 and n % 10 == 0}
+            for n in range(1, count + 1)}
+
+
+def _good(count=60):
+    """A curve that keeps the rules: 96 % at first, falling a point a level, breathers 15 points up."""
+    plans = _plans(count)
+    return [min(1.0, 0.97 - 0.008 * (n - 1) + (0.18 if plans[n]["breather"] else 0)) for n in range(1, count + 1)]
+
+
+def _with(rates, **changes):
+    out = list(rates)
+    for name, value in changes.items():
+        out[int(name[1:]) - 1] = value
+    return out
+
+
+RULE_CASES = [
+    # (reason, rates, sample, text a problem must contain; None = no problem at all)
+    ("a curve that falls gently with peaks keeps the rules", _good(), False, None),
+    ("a first-ten level below 90 %", _with(_good(), L7=0.87), False, "below 90 % in the first ten"),
+    ("a level below 35 %", _with(_good(), L44=0.3, L43=0.5, L42=0.52, L41=0.55), False, "below 35 %"),
+    ("a breather no easier than the level after it", _with(_good(), L25=0.8, L26=0.8), False, "is a breather"),
+    ("a drop of 30 points from one level to the next", _with(_good(), L33=0.42), False, "a cliff"),
+    ("the way down from a breather is no cliff", _with(_good(), L30=1.0), False, None),
+    ("a block won more often than the one before", [r + (0.12 if 21 <= n + 1 <= 29 and (n + 1) % 5 else 0)
+                                                     for n, r in enumerate(_good())], False, "won more often"),
+    ("the perfect bot loses a level", _good(), False, "perfect bot"),
+    ("a sample of a good curve keeps the sample's rules", _good(), True, None),
+    ("a sample whose first ten levels are lost too often", [0.7 if n < 10 else r for n, r in enumerate(_good())], True,
+     "levels 1-10"),
+    ("a sample whose breathers are no easier", [r if not _plans(60)[n + 1]["breather"] else 0.6 for n, r in enumerate(_good())],
+     True, "no peaks"),
+    ("a sample whose later levels get easier", [r if n < 40 else 0.99 for n, r in enumerate(_good())], True, "won more often"),
+    ("a sample with a block lost nearly always", [r if not 51 <= n + 1 <= 59 else 0.1 for n, r in enumerate(_good())], True,
+     "below 30 %"),
+]
+
+
+def selftest():
+    failures = []
+    for reason, rates, sample, expect in RULE_CASES:
+        results = _curve(rates, 4 if sample else 32)
+        if reason.startswith("the perfect bot"):
+            results[12]["perfect"] = False
+        problems = rules(results, _plans(len(rates)), sample)
+        failure = kp.selftest_failure(reason, problems, expect)
+        if failure:
+            failures.append(failure)
+    return failures
+
+
 def main(argv):
+    if "--selftest" in argv:
+        failures = selftest()
+        for f in failures:
+            print("selftest FAILED: %s" % f)
+        print("selftest: %s (%d cases)" % ("ok" if not failures else "%d failure(s)" % len(failures), len(RULE_CASES)))
+        return 1 if failures else 0
     binary = botrun.arg(argv, "--bin", os.path.join(kp.ROOT, "build", "release", "app", "pomelix"))
     if not os.path.exists(binary):
         print("curve: no game binary at %s (build it, or pass --bin)" % binary)

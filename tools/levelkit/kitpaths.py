@@ -72,3 +72,12 @@ def dumps(value, width=110, indent=0, prefix=0):
                  for k, v in value.items()]
     close = "]" if isinstance(value, list) else "}"
     return ("[" if close == "]" else "{") + "\n" + ",\n".join(items) + "\n" + " " * indent + close
+
+
+def selftest_failure(reason, problems, expect):
+    """A self-test row's failure, or None: expect None wants no problem, a text wants a problem naming it."""
+    if expect is None and problems:
+        return "%s: expected no problem, got: %s" % (reason, problems[0])
+    if expect is not None and not any(expect in p for p in problems):
+        return "%s: no problem mentions %r (got %s)" % (reason, expect, problems[:2])
+    return None

@@ -5,6 +5,7 @@
     python3 tools/levelkit/levelgen.py --only 3   # one level (the level list is rewritten too)
     python3 tools/levelkit/levelgen.py --explain 3  # print the expanded elements of a level
     python3 tools/levelkit/levelgen.py --plan     # the campaign's knobs against what the levels hold
+    python3 tools/levelkit/levelgen.py --plan --doc   # the same table into docs/levels.md
     python3 tools/levelkit/levelgen.py --check    # the committed files are what the sources make; the plan holds
 
 Reads tools/levelkit/levels/campaign.json (play order and each level's difficulty knobs) and the
@@ -651,12 +652,17 @@ def build_level(level, plan, kit, where, look=None):
             "children": children}
 
 
-def load_looks():
-    """The campaign's looks: (block, [(name, look)] in their order); levels take them in blocks of block levels."""
+def campaign_doc():
+    """The campaign file's contents; a LevelError naming it when it cannot be read."""
     try:
-        doc = kp.load_json(CAMPAIGN)
+        return kp.load_json(CAMPAIGN)
     except (OSError, ValueError) as e:
         raise LevelError("campaign %s unreadable: %s" % (os.path.relpath(CAMPAIGN, kp.ROOT), e))
+
+
+def load_looks():
+    """The campaign's looks: (block, [(name, look)] in their order); levels take them in blocks of block levels."""
+    doc = campaign_doc()
     looks = doc.get("looks") if isinstance(doc, dict) else None
     if looks is None:
         return None
@@ -685,10 +691,7 @@ def look_of(position, looks):
 
 def load_campaign():
     """[(file, level description, campaign entry)] in play order."""
-    try:
-        doc = kp.load_json(CAMPAIGN)
-    except (OSError, ValueError) as e:
-        raise LevelError("campaign %s unreadable: %s" % (os.path.relpath(CAMPAIGN, kp.ROOT), e))
+    doc = campaign_doc()
     entries = doc.get("levels") if isinstance(doc, dict) else None
     if not isinstance(entries, list) or not entries:
         raise LevelError("campaign: \"levels\" must list the levels in play order")
@@ -797,6 +800,9 @@ def plan_problems(levels, lanes):
         if plan.get("breather") and prev is not None and m["density"] >= prev[1]["density"]:
             out.append("%s: a breather as dense as the level before (%.1f >= %.1f per 100 units)"
                        % (where, m["density"], prev[1]["density"]))
+        if plan.get("boss") and prev is not None and not prev[0].get("breather") and not (
+                plan["length"] > prev[0]["length"] and m["density"] >= prev[1]["density"] and m["diamonds"] > prev[1]["diamonds"]):
+            out.append("%s: a boss no longer, no denser or with no more diamonds than the level before" % where)
         if prev is not None and not plan.get("breather") and not prev[0].get("breather") and plan["speed"] < prev[0]["speed"]:
             out.append("%s: slower than the level before (%s < %s) without being a breather" % (where, plan["speed"], prev[0]["speed"]))
         prev = (plan, m)
@@ -804,14 +810,31 @@ def plan_problems(levels, lanes):
 
 
 def plan_table(rows):
-    lines = ["| Level | Name | Speed | Length | Seconds | Tempo | Hazards /100 | Moving | Holes | Forced below | Narrowest way | Adds |",
-             "|---|---|---|---|---|---|---|---|---|---|---|---|"]
+    looks = load_looks()
+    lines = ["| Level | Name | Look | Speed | Length | Seconds | Tempo | Hazards /100 | Moving | Holes | Forced below | "
+             "Narrowest way | Diamonds | Adds |",
+             "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"]
     for lid, name, plan, m, way, below in rows:
-        lines.append("| %d%s | %s | %s | %s | %.1f | %s | %.1f | %.0f %% | %d | %s | %s | %s |" % (
-            lid, " (breather)" if plan.get("breather") else "", name, kp.num(plan["speed"]), kp.num(plan["length"]),
+        kind = " (breather)" if plan.get("breather") else " (boss)" if plan.get("boss") else ""
+        lines.append("| %d%s | %s | %s | %s | %s | %.1f | %s | %.1f | %.0f %% | %d | %s | %s | %d | %s |" % (
+            lid, kind, name, look_of(lid, looks)[0] or "-", kp.num(plan["speed"]), kp.num(plan["length"]),
             m["seconds"], kp.num(plan.get("tempo", 1.0)), m["density"], 100 * m["moving"], m["holes"],
-            "-" if below is None else below, "-" if way is None else "%.2f" % way, plan.get("adds", "")))
+            "-" if below is None else below, "-" if way is None else "%.2f" % way, m["diamonds"], plan.get("adds", "")))
     return "\n".join(lines)
+
+
+PLAN_DOC = os.path.join(kp.ROOT, "docs", "levels.md")
+PLAN_BEGIN, PLAN_END = "<!-- plan:begin -->", "<!-- plan:end -->"
+
+
+def write_plan_doc(rows):
+    """The plan table into docs/levels.md between its markers."""
+    with open(PLAN_DOC, "r", encoding="utf-8") as f:
+        doc = f.read()
+    if PLAN_BEGIN not in doc or PLAN_END not in doc:
+        raise LevelError("%s has no %s ... %s section" % (os.path.relpath(PLAN_DOC, kp.ROOT), PLAN_BEGIN, PLAN_END))
+    head, rest = doc.split(PLAN_BEGIN, 1)
+    kp.write_text(PLAN_DOC, head + PLAN_BEGIN + "\n" + plan_table(rows) + "\n" + PLAN_END + rest.split(PLAN_END, 1)[1])
 
 
 def level_text(t):
@@ -864,7 +887,9 @@ def main(argv):
         lanes = validate.lanes([lv["id"] for _f, lv, _p in levels])
         plan_bad, rows = plan_problems(levels, lanes)
         problems += plan_bad
-        if "--plan" in argv:
+        if "--plan" in argv and "--doc" in argv:
+            write_plan_doc(rows)
+        elif "--plan" in argv:
             print(plan_table(rows))
         for p in problems:
             print(p)

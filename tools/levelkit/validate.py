@@ -792,10 +792,9 @@ def selftest():
             except Exception as e:  # the validator must report, never crash
                 failures.append("%s: crashed: %r" % (reason, e))
                 continue
-            if expect is None and problems:
-                failures.append("%s: expected no problem, got: %s" % (reason, problems[0]))
-            elif expect is not None and not any(expect in p for p in problems):
-                failures.append("%s: no problem mentions %r (got %s)" % (reason, expect, problems[:2]))
+            failure = kp.selftest_failure(reason, problems, expect)
+            if failure:
+                failures.append(failure)
     finally:
         for k, v in saved.items():
             setattr(kp, k, v)
