@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Regenerates the pictures in docs/screenshots/: the game in play (offscreen, with the real
-# renderer), the widget demo, every dialog and the cut fruits. Builds Release first.
+# renderer) in each look of the world, every skin's icon, the widget demo, every dialog and the
+# cut fruits. Builds Release first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -27,14 +28,19 @@ printf '%s\n' \
   '{"at": 50.1, "quit": true}' > "$tmp/play.jsonl"
 "$bin" --offscreen --autoplay --seed 5 --data-dir "$tmp/play" --script "$tmp/play.jsonl" 2>/dev/null
 
-# Later levels of the campaign, each with another skin, from a stored record at that level.
-for shot in "12 4" "24 9" "33 13" "40 17"; do
+# Later levels of the campaign and one level of each look of the world, each with another skin,
+# from a stored record at that level: level, skin, picture.
+for shot in "12 4 level12" "24 9 level24" "33 13 level33" "40 17 level40" "7 19 look_orchard" "16 20 look_beach" \
+            "27 21 look_candy" "33 22 look_snow" "46 23 look_night_market" "100 24 look_finale"; do
   set -- $shot
   python3 -c 'import sys; sys.path.insert(0, "tools/levelkit"); import botrun; botrun.prepare_record(sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4]))' \
-    "$bin" "$tmp/level$1" "$1" "$2"
-  printf '%s\n' '{"at": 7.0, "screenshot": "'"$out"'/level'"$1"'.png"}' '{"at": 7.1, "quit": true}' > "$tmp/level$1.jsonl"
-  "$bin" --offscreen --autoplay --seed 5 --data-dir "$tmp/level$1" --script "$tmp/level$1.jsonl" 2>/dev/null
+    "$bin" "$tmp/$3" "$1" "$2"
+  printf '%s\n' '{"at": 7.0, "screenshot": "'"$out"'/'"$3"'.png"}' '{"at": 7.1, "quit": true}' > "$tmp/$3.jsonl"
+  "$bin" --offscreen --autoplay --seed 5 --data-dir "$tmp/$3" --script "$tmp/$3.jsonl" 2>/dev/null
 done
+
+# Every skin's store icon on store-like cells.
+build/release/tools/skinicons/skinicons --assets assets --out "$tmp/icons" --sheet "$out/skins.png" >/dev/null 2>&1
 
 # Every widget of the UI toolkit.
 build/release/tests/engine/ui/ui_demo "$out/widgets.png" --gl 1 >/dev/null 2>&1

@@ -22,7 +22,7 @@ import pngio  # noqa: E402
 OUT = os.path.join(ROOT, "assets", "Pomelix", "Scene")
 
 TRACK_HALF_WIDTH = 2.2      # the steering limit is 1.9; the body's edge may reach it
-TRACK_START, TRACK_END = -30.0, 420.0
+TRACK_START, TRACK_END = -30.0, 520.0
 TRACK_DEPTH = 0.6           # the slab's thickness under the surface
 KERB_WIDTH, KERB_HEIGHT, KERB_BLOCK = 0.28, 0.16, 1.0  # a red and a white block every 2 units
 
