@@ -256,7 +256,7 @@ def svg(results, plans):
         parts.append('<line x1="%d" y1="%.1f" x2="%.1f" y2="%.1f" stroke="%s" stroke-dasharray="6,4" stroke-width="2"/>'
                      % (left, y(v), x1, y(v), colour))
         parts.append('<text x="%.1f" y="%.1f" font-family="DejaVu Sans, sans-serif" font-size="12" fill="%s">%s</text>'
-                     % (left + 6, y(v) - 6, colour, label))
+                     % (left + 6, y(v) + 16, colour, label))  # under the line: the points lie above it
     for lid in range(10, n + 1, 10):
         parts.append('<text x="%.1f" y="%d" font-family="DejaVu Sans, sans-serif" font-size="13" fill="#555" '
                      'text-anchor="middle">%d</text>' % (x(lid), h - bottom + 20, lid))
