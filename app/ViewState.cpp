@@ -55,7 +55,9 @@ json AdPart() {
           {"placement", view.placement},
           {"close", view.closeEnabled ? Rect(engine::StandInAdOverlay::closeRect()) : json(nullptr)},
           {"skip", view.skipEnabled ? Rect(engine::StandInAdOverlay::skipRect()) : json(nullptr)},
-          {"banner", view.bannerShown ? json(view.bannerPlacement) : json(nullptr)}};
+          {"banner", view.bannerShown ? json(view.bannerPlacement) : json(nullptr)},
+          {"videoReady", view.videoLoaded},
+          {"interstitialReady", view.interstitialLoaded}};
 }
 
 json ButtonsPart() {

@@ -12,8 +12,9 @@ namespace pomelix_app {
 ///     the drawable (or headless screen) and the picture in it in pixels (origin bottom-left, y up),
 ///     and the window in its own units (origin top-left), [0, 0] without one.
 ///   "ad": {"screen": "None" | "Interstitial" | "RewardedVideo" | "VideoEndCard", "placement",
-///     "close": [x, y, w, h] or null, "skip": [x, y, w, h] or null, "banner": placement or null}:
-///     the stand-in's full-screen ad and its enabled buttons in picture pixels.
+///     "close": [x, y, w, h] or null, "skip": [x, y, w, h] or null, "banner": placement or null,
+///     "videoReady", "interstitialReady"}: the stand-in's full-screen ad, its enabled buttons in
+///     picture pixels, and which ads are loaded.
 ///   "buttons": [{"path": "Canvas/...", "rect": [x, y, w, h]}]: every button or toggle a tap at
 ///     its centre would press now, in picture pixels, in draw order.
 class ViewState {

@@ -145,12 +145,14 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
   }
 
   SetIcon(w->window_, options);
-  // Decorations are known once the window manager has framed the window; the frame must fit too.
-  int top = 0, left = 0, bottom = 0, right = 0;
-  if (fit && !options.fullscreen && SDL_GetWindowBordersSize(w->window_, &top, &left, &bottom, &right) == 0 && top + left + bottom + right > 0) {
-    const SDL_Rect r = FitInArea(area, top, left, bottom, right);
-    SDL_SetWindowSize(w->window_, r.w, r.h);
-    SDL_SetWindowPosition(w->window_, r.x, r.y);
+  if (fit && !options.fullscreen) {
+    w->fitPending_ = true;
+    w->fitEventsLeft_ = 64;
+    w->fitArea_[0] = area.x;
+    w->fitArea_[1] = area.y;
+    w->fitArea_[2] = area.w;
+    w->fitArea_[3] = area.h;
+    w->RefitToFrame();
   }
   if (fit) {
     Log::Info("window: fits the usable display area " + std::to_string(area.w) + "x" + std::to_string(area.h) + " at " +
@@ -179,8 +181,26 @@ Window::~Window() {
   if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+void Window::RefitToFrame() {
+  if (!fitPending_) return;
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0 || top + left + bottom + right == 0) {
+    if (--fitEventsLeft_ <= 0) fitPending_ = false;  // no frame (no window manager): the fit stands
+    return;
+  }
+  fitPending_ = false;
+  const SDL_Rect area{fitArea_[0], fitArea_[1], fitArea_[2], fitArea_[3]};
+  const SDL_Rect r = FitInArea(area, top, left, bottom, right);
+  SDL_SetWindowSize(window_, r.w, r.h);
+  SDL_SetWindowPosition(window_, r.x, r.y);
+  Log::Info("window: " + std::to_string(r.w) + "x" + std::to_string(r.h) + " with its frame (" + std::to_string(top) +
+            " px on top) inside the usable display area");
+  RefreshSize();
+}
+
 bool Window::HandleEvent(const SDL_Event& event) {
   if (event.type != SDL_WINDOWEVENT || event.window.windowID != SDL_GetWindowID(window_)) return false;
+  RefitToFrame();
   switch (event.window.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_RESIZED:

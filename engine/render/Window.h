@@ -84,6 +84,12 @@ class Window {
   int framebufferSamples_ = 0;
   bool fullscreen_ = false;
   bool letterbox_ = false;
+  // A window fitted to the display shrinks once more when the window manager's frame turns out
+  // not to fit; the frame is known only after the window manager has framed the window.
+  bool fitPending_ = false;
+  int fitEventsLeft_ = 0;
+  int fitArea_[4] = {0, 0, 0, 0};  // x, y, w, h of the usable display area
+  void RefitToFrame();
   bool ownsVideo_ = false;   // this window initialised SDL's video subsystem
   std::string glVersion_;
   std::string glRenderer_;
