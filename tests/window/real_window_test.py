@@ -98,25 +98,20 @@ def store_videos(game, state):
     state = open_store(game, state)
     before = diamonds(state)
     # The free-diamonds video, left by a 150 ms press on Skip: no reward, the store stays.
+    state = game.press_and_wait(state, rw.button(state, "FreeDiamonds/BtnVideo")["rect"], "the video playing with Skip",
+                                lambda s: s["ad"]["screen"] == "RewardedVideo" and s["ad"]["skip"], HOLD)
     m = game.mark()
-    game.press(state, rw.button(state, "FreeDiamonds/BtnVideo")["rect"], HOLD)
-    state = game.wait("the video playing with Skip", lambda s: s["ad"]["screen"] == "RewardedVideo" and
-                      s["ad"]["skip"], after=m)
-    m = game.mark()
-    game.press(state, state["ad"]["skip"], HOLD)
-    state = game.wait("the video gone after Skip", lambda s: s["ad"]["screen"] == "None", after=m)
+    state = game.press_and_wait(state, state["ad"]["skip"], "the video gone after Skip",
+                                lambda s: s["ad"]["screen"] == "None", HOLD)
     check(state["dialogs"] == ["SkinView"], "Skip closed more than the video: dialogs %s" % state["dialogs"])
     check(diamonds(state) == before, "a skipped video paid diamonds")
     # Watched to its end card; X held 150 ms closes it and only it.
     state = game.wait("the next video loaded", lambda s: s["ad"]["screen"] == "None" and s["ad"]["videoReady"] and
                       s.get("watch") == "settled" and rw.button(s, "FreeDiamonds/BtnVideo"), after=m)
+    state = game.press_and_wait(state, rw.button(state, "FreeDiamonds/BtnVideo")["rect"], "the video's end card with X",
+                                lambda s: s["ad"]["screen"] == "VideoEndCard" and s["ad"]["close"], HOLD)
     m = game.mark()
-    game.press(state, rw.button(state, "FreeDiamonds/BtnVideo")["rect"], HOLD)
-    state = game.wait("the video's end card with X", lambda s: s["ad"]["screen"] == "VideoEndCard" and
-                      s["ad"]["close"], after=m)
-    m = game.mark()
-    game.press(state, state["ad"]["close"], HOLD)
-    game.wait("the end card closed", lambda s: s["ad"]["screen"] == "None", after=m)
+    game.press_and_wait(state, state["ad"]["close"], "the end card closed", lambda s: s["ad"]["screen"] == "None", HOLD)
     # The reward comes (its item dialog over the store, or the diamonds); the store never closes.
     state = game.wait("the video's reward", lambda s: (diamonds(s) > before or len(s.get("dialogs", [])) > 1) and
                       s.get("watch") == "settled", after=m)

@@ -29,6 +29,18 @@ def missing_tools():
     return [tool for tool in ("Xvfb", "openbox", "xdotool", "xwd", "xprop", "xwininfo") if shutil.which(tool) is None]
 
 
+def end_process(proc, seconds=30):
+    """Asks a process to end, and makes it end when it does not within `seconds`."""
+    if proc is None or proc.poll() is not None:
+        return
+    proc.terminate()
+    try:
+        proc.wait(timeout=seconds)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+
+
 class Display:
     """Xvfb with a window manager (openbox): title bars, frame extents and fullscreen as on a desktop."""
 
@@ -68,21 +80,8 @@ class Display:
             time.sleep(0.1)
 
     def stop(self):
-        wm = getattr(self, "wm", None)
-        if wm and wm.poll() is None:
-            wm.terminate()
-            try:
-                wm.wait(timeout=30)
-            except subprocess.TimeoutExpired:
-                wm.kill()
-                wm.wait()
-        if self.proc.poll() is None:
-            self.proc.terminate()
-            try:
-                self.proc.wait(timeout=30)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
+        end_process(getattr(self, "wm", None))
+        end_process(self.proc)
         self.log.close()
 
     def xdotool(self, *args, timeout=60):
@@ -220,6 +219,12 @@ class Game:
         self.display.xdotool("mousemove", "--window", self.window, x, y, "sleep", "0.05",
                              "mousedown", "1", "sleep", "%.3f" % hold_seconds, "mouseup", "1")
 
+    def press_and_wait(self, state, rect, what, pred, hold_seconds):
+        """press, then the first later STATE line for which pred is true."""
+        m = self.mark()
+        self.press(state, rect, hold_seconds)
+        return self.wait(what, pred, after=m)
+
     def drag(self, state, start, end, seconds, steps=8):
         """A held mouse moved from one picture point to another in `steps` moves over `seconds`."""
         x0, y0 = to_window(state, *start)
@@ -234,13 +239,7 @@ class Game:
         self.display.xdotool("windowfocus", "--sync", self.window, "key", name)
 
     def stop(self):
-        if self.proc.poll() is None:
-            self.proc.terminate()
-            try:
-                self.proc.wait(timeout=60)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
+        end_process(self.proc, 60)
         self.reader.join(timeout=30)
         self.err.close()
         self.out.close()
