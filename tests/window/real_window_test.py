@@ -207,7 +207,7 @@ def main():
         state = resize_live(game, display, state, out_dir)
         print("levels until an interstitial, closed by X held %d ms" % (HOLD * 1000), flush=True)
         interstitial(game, state)
-        game.stop()
+        check(game.stop() == 0, "the game did not quit cleanly (status %s); see %s" % (game.proc.returncode, game.err_path))
 
         for name, args, expect_geometry, expect_picture in (
                 ("screen_1280x720", ["--screen", "1280x720"], (1280, 720), [437, 0, 405, 720]),
@@ -222,7 +222,7 @@ def main():
             check(geometry[2:] == expect_geometry, "%s: window %s, expected %s" % (name, geometry, expect_geometry))
             check_picture(display.screenshot(), geometry, state, name, out_dir)
             state = open_store(game, state)
-            game.stop()
+            check(game.stop() == 0, "%s: the game did not quit cleanly (status %s)" % (name, game.proc.returncode))
         print("screenshots in %s" % out_dir)
         print("1 passed, 0 failed")
         return 0

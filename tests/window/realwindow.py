@@ -239,10 +239,12 @@ class Game:
         self.display.xdotool("windowfocus", "--sync", self.window, "key", name)
 
     def stop(self):
+        """Asks the game to quit (SIGTERM, which SDL turns into a quit event) and returns its exit status."""
         end_process(self.proc, 60)
         self.reader.join(timeout=30)
         self.err.close()
         self.out.close()
+        return self.proc.returncode
 
 
 def to_window(state, px, py):
