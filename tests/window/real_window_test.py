@@ -13,7 +13,7 @@ What a person at a desktop does, each step waiting on the game's own STATE lines
      through the letterbox onto the button drawn there;
   5. levels are played until an interstitial comes, whose X closes it on a 150 ms press;
   6. --screen 1280x720 forces that window; --fullscreen fills the 1920x1080 screen, picture
-     centred between bars.
+     centred between bars; a 5 ms and a 300 ms click open the store there.
 Screenshots (the X server's own pixels) are checked for the bars and the picture's place and are
 written to OUT_DIR for looking. Runs under openbox for the title bars and fullscreen of a desktop. Exits 77 (skipped) when Xvfb,
 openbox, xdotool, xwd or xprop are missing.
@@ -87,9 +87,9 @@ def check_fits_display(geometry, frame):
           "default window's frame %s is not centred" % (outer,))
 
 
-def open_store(game, state):
+def open_store(game, state, hold=HOLD):
     m = game.mark()
-    game.press(state, rw.button(state, "Canvas/Skin")["rect"], HOLD)
+    game.press(state, rw.button(state, "Canvas/Skin")["rect"], hold)
     return game.wait("the store open and settled", lambda s: s.get("dialogs") == ["SkinView"] and
                      s.get("watch") == "settled" and rw.button(s, "FreeDiamonds/BtnVideo"), after=m)
 
@@ -209,9 +209,10 @@ def main():
         interstitial(game, state)
         check(game.stop() == 0, "the game did not quit cleanly (status %s); see %s" % (game.proc.returncode, game.err_path))
 
-        for name, args, expect_geometry, expect_picture in (
-                ("screen_1280x720", ["--screen", "1280x720"], (1280, 720), [437, 0, 405, 720]),
-                ("fullscreen_1920x1080", ["--fullscreen"], (1920, 1080), [656, 0, 608, 1080])):
+        # A quick 5 ms click and a slow 300 ms one open the store as well.
+        for name, args, expect_geometry, expect_picture, hold in (
+                ("screen_1280x720", ["--screen", "1280x720"], (1280, 720), [437, 0, 405, 720], 0.005),
+                ("fullscreen_1920x1080", ["--fullscreen"], (1920, 1080), [656, 0, 608, 1080], 0.300)):
             print(name, flush=True)
             game = rw.Game(display, binary, args, out_dir, name)
             games.append(game)
@@ -221,7 +222,7 @@ def main():
             geometry = game.geometry()
             check(geometry[2:] == expect_geometry, "%s: window %s, expected %s" % (name, geometry, expect_geometry))
             check_picture(display.screenshot(), geometry, state, name, out_dir)
-            state = open_store(game, state)
+            state = open_store(game, state, hold)
             check(game.stop() == 0, "%s: the game did not quit cleanly (status %s)" % (name, game.proc.returncode))
         print("screenshots in %s" % out_dir)
         print("1 passed, 0 failed")
