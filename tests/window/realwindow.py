@@ -114,6 +114,11 @@ class Game:
         self.out = open(self.out_path, "w", encoding="utf-8")
         env = dict(os.environ, DISPLAY=display.name, SDL_AUDIODRIVER="dummy")
         env.pop("SDL_VIDEODRIVER", None)
+        # A sanitizer build keeps every AddressSanitizer check but the leak check at exit: with a
+        # real window the desktop's libraries (D-Bus under SDL, the GL driver) leak at exit, and
+        # the leak tracer crashes on the driver's threads. Our own leaks are found by the headless
+        # sanitizer runs and the soak.
+        env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS", ""), "detect_leaks=0"]))
         self.proc = subprocess.Popen([binary, "--data-dir", self.data_dir, "--seed", "7", "--state-changes"] + args,
                                      stdout=subprocess.PIPE, stderr=self.err, stdin=subprocess.DEVNULL, env=env)
         self.states = []
