@@ -19,7 +19,8 @@ std::string UsageText() {
   return "usage: pomelix [flags]\n"
          "  (no flags)            play in a window\n"
          "  --headless            no window, fixed 1/60 s frames\n"
-         "  --screen WxH          screen size in pixels (default 720x1280)\n"
+         "  --screen WxH          window or headless screen size in pixels (default: a window as large as\n"
+         "                        the display allows, 720x1280 headless); the picture keeps 9:16 inside it\n"
          "  --frames N            stop after N frames\n"
          "  --seed N              random seed\n"
          "  --data-dir DIR        key-value store, logs and analytics (default: the user's data folder)\n"
@@ -33,7 +34,8 @@ std::string UsageText() {
          "  --fullscreen          start in fullscreen\n"
          "  --offscreen           render without showing a window\n"
          "  --levels N            stop after N levels have ended, won or lost\n"
-         "  --metrics FILE        write measurements of the run to FILE (JSON lines)\n";
+         "  --metrics FILE        write measurements of the run to FILE (JSON lines)\n"
+         "  --state-changes       print a STATE line whenever the scene, game step, dialogs, ad or window change\n";
 }
 
 bool ParseOptions(int argc, char** argv, AppOptions& out, std::string& error) {
@@ -65,6 +67,7 @@ bool ParseOptions(int argc, char** argv, AppOptions& out, std::string& error) {
         error = "--screen expects WxH between 64 and 8192, got " + v;
         return false;
       }
+      out.screenGiven = true;
     } else if (flag == "--frames") {
       if (!value(v)) return false;
       if (!ParseNumber(v, out.frames) || out.frames < 0) {
@@ -119,6 +122,8 @@ bool ParseOptions(int argc, char** argv, AppOptions& out, std::string& error) {
         error = "--metrics expects a file name";
         return false;
       }
+    } else if (flag == "--state-changes") {
+      out.stateChanges = true;
     } else if (flag == "--scene") {
       if (!value(out.startScene)) return false;
     } else if (flag == "--help" || flag == "-h") {

@@ -13,6 +13,7 @@ struct AppOptions {
   bool headless = false;
   int width = 720;                  // screen pixels
   int height = 1280;
+  bool screenGiven = false;         // --screen was given: a window of exactly that size
   int frames = -1;                  // stop after this many frames; -1 runs until quit
   std::optional<uint64_t> seed;     // random seed; time-based when missing
   std::string dataDir;              // key-value store, logs, analytics
@@ -27,6 +28,7 @@ struct AppOptions {
   bool offscreen = false;           // windowed rendering without a window (screenshots in CI)
   std::string metricsFile;          // measurements of the run as JSON lines; "" for none
   int levels = -1;                  // stop after this many levels have ended; -1 never
+  bool stateChanges = false;        // print a STATE line whenever what a player sees changes
 };
 
 /// Parses argv; false with a message in error for unknown or malformed flags.

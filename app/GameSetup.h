@@ -24,6 +24,7 @@ class GameSetup {
   /// dataDir, ads as --ads says), the native message pump, the components, the state parts.
   /// The term table of the game's texts.
   static constexpr const char* kTermsPath = "Localization/Terms";
+  static constexpr const char* kIconPath = "Pomelix/Textures/app_icon";  // the window icon (256x256 PNG)
   /// Loads the term table; false (with one error line naming the file) when it is missing or broken.
   static bool LoadTerms();
   static void Install(const AppOptions& opt, const std::filesystem::path& dataDir);

@@ -20,7 +20,9 @@
 #include "app/RunnerCommands.h"
 #include "app/ScenarioCommands.h"
 #include "app/ScenarioDriver.h"
+#include "app/StateWatch.h"
 #include "app/TimedAutoplay.h"
+#include "app/ViewState.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -64,6 +66,12 @@ fs::path FindAssets(const std::string& flag) {
     if (dir == dir.parent_path()) break;
   }
   return "assets";
+}
+
+// STATE lines go to stdout at once: a check reading them waits on them.
+void PrintLine(const std::string& line) {
+  std::fprintf(stdout, "%s\n", line.c_str());
+  std::fflush(stdout);
 }
 
 void RegisterEverything() {
@@ -112,6 +120,7 @@ int main(int argc, char** argv) {
   }
   RegisterEverything();
   GameSetup::Install(opt, dataDir);
+  ViewState::Register();
   if (!GameSetup::LoadTerms()) {
     engine::Engine::Shutdown();
     return 1;
@@ -127,10 +136,7 @@ int main(int argc, char** argv) {
       return 2;
     }
     driver = &eng.AddSystem<ScenarioDriver>();
-    InstallRunnerCommands(*driver, [](const std::string& line) {
-      std::fprintf(stdout, "%s\n", line.c_str());
-      std::fflush(stdout);
-    });
+    InstallRunnerCommands(*driver, PrintLine);
     GameSetup::InstallScriptCommands(*driver);
     InstallPlayCommands(*driver);
     if (!driver->Load(text, error)) {
@@ -149,6 +155,8 @@ int main(int argc, char** argv) {
   platform.headless = opt.headless;
   platform.width = opt.width;
   platform.height = opt.height;
+  platform.fitDisplay = !opt.screenGiven;
+  platform.iconResource = GameSetup::kIconPath;
   platform.fullscreen = opt.fullscreen;
   platform.offscreen = opt.offscreen;
   if (!engine::Platform::Start(platform, error)) {
@@ -157,6 +165,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   GameSetup::InstallOverlays(opt);
+  if (opt.stateChanges) {
+    eng.AddSystem<StateWatch>(PrintLine);
+  }
   // Last of the systems, so that its render marks bracket the renderer.
   RunMetrics* metrics = nullptr;
   if (!opt.metricsFile.empty() || opt.levels > 0) {
@@ -198,6 +209,7 @@ int main(int argc, char** argv) {
   eng.SendAppQuit();
   engine::Engine::Shutdown();
   engine::Platform::Stop();
+  ViewState::Unregister();
   GameSetup::Shutdown();
   engine::Prefs::Close();
   engine::Log::Info("pomelix stopped");

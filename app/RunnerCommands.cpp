@@ -14,8 +14,9 @@
 
 namespace pomelix_app {
 
-std::string StateLine() {
+std::string StateLine(const std::string& watch) {
   nlohmann::json state;
+  if (!watch.empty()) state["watch"] = watch;
   engine::Engine& e = engine::Engine::Get();
   state["scene"] = e.scenes().activeScene().name();
   state["frame"] = engine::Time::frameCount();

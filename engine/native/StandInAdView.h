@@ -41,6 +41,8 @@ struct StandInAdView {
   bool bannerShown = false;      // a banner is on screen
   std::string bannerPlacement;   // where the banner is ("bottom", "top", ...); empty when none
   bool nativeAdLoaded = false;   // a native ad is available (the game only asks about it)
+  bool videoLoaded = false;      // a rewarded video is loaded and may be shown
+  bool interstitialLoaded = false;  // an interstitial is loaded and may be shown
 };
 
 }  // namespace engine

@@ -8,7 +8,9 @@
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
+#include "engine/resources/Resources.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/render/PngFile.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
@@ -48,22 +50,49 @@ void SetFocused(bool focused) {
   Engine::Get().SendAppFocus(focused);
 }
 
+// A missing or odd icon costs only the icon.
+void LoadIcon(const std::string& resource, WindowOptions& w) {
+  if (resource.empty()) return;
+  const std::filesystem::path file = Resources::Resolve(resource, {".png"});
+  std::string error;
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+  if (file.empty()) {
+    error = "resource not found";
+  } else if (PngFile::Read(file.string(), width, height, rgba, error) && width != height) {
+    error = "not square (" + std::to_string(width) + "x" + std::to_string(height) + ")";
+  }
+  if (!error.empty()) {
+    Log::Warn("platform: window icon " + resource + ": " + error + "; the window has none");
+    return;
+  }
+  w.iconRgba = std::move(rgba);
+  w.iconSize = width;
+}
+
 }  // namespace
 
 bool Platform::Start(const PlatformOptions& options, std::string& error) {
   PlatformState& s = S();
   s.headless = options.headless;
   Engine& e = Engine::Get();
-  Screen::Set(options.width, options.height);
+  Screen::Set(options.letterbox ? Letterbox::Fit(options.width, options.height)
+                                : Letterbox::Whole(options.width, options.height));
+  // Android sends its back button as a key only when asked to.
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
 
   std::unique_ptr<RenderBackend> backend;
   if (!options.headless) {
     WindowOptions w;
+    w.title = options.title;
     w.width = options.width;
     w.height = options.height;
+    w.fitDisplay = options.fitDisplay;
+    w.letterbox = options.letterbox;
     w.fullscreen = options.fullscreen;
     w.offscreen = options.offscreen;
     w.vsync = options.vsync;
+    LoadIcon(options.iconResource, w);
     if (options.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     s.window = Window::Create(w, error);
     if (!s.window) return false;
@@ -112,7 +141,11 @@ bool Platform::PumpEvents() {
         }
         break;
       case SDL_KEYDOWN:
-        if (ev.key.keysym.sym == SDLK_F11 && s.window) s.window->SetFullscreen(!s.window->fullscreen());
+        if (ev.key.keysym.sym == SDLK_F11 && ev.key.repeat == 0 && s.window) {
+          s.window->SetFullscreen(!s.window->fullscreen());
+        } else {
+          Input::HandleSdlEvent(ev);
+        }
         break;
       default: Input::HandleSdlEvent(ev); break;
     }

@@ -31,37 +31,61 @@ float Unit() { return static_cast<float>(Screen::width()) / 720.0f; }
 
 StandInAdOverlay::StandInAdOverlay(std::function<StandInSdk*()> sdk) : sdk_(std::move(sdk)) {
   white_ = Texture::FromPixels(2, 2, std::vector<uint8_t>(16, 255), false);
+  Input::AddCapture(this);
 }
 
-StandInAdOverlay::~StandInAdOverlay() = default;
+StandInAdOverlay::~StandInAdOverlay() { Input::RemoveCapture(this); }
 
-glm::vec4 StandInAdOverlay::closeRect() const {
+glm::vec4 StandInAdOverlay::closeRect() {
   const float u = Unit();
   const float s = 84 * u;
   return {Screen::width() - s - 24 * u, Screen::height() - s - 48 * u, s, s};
 }
 
-glm::vec4 StandInAdOverlay::skipRect() const {
+glm::vec4 StandInAdOverlay::skipRect() {
   const float u = Unit();
   return {24 * u, 48 * u, 220 * u, 84 * u};
 }
 
-void StandInAdOverlay::OnInput() {
+StandInAdOverlay::AdButton StandInAdOverlay::ButtonAt(const StandInAdView& view, glm::vec2 point) {
+  if (view.closeEnabled && Inside(closeRect(), point)) return AdButton::Close;
+  if (view.skipEnabled && Inside(skipRect(), point)) return AdButton::Skip;
+  return AdButton::None;
+}
+
+bool StandInAdOverlay::WantsTouch(const Touch&) {
   StandInSdk* sdk = sdk_ ? sdk_() : nullptr;
-  if (!sdk) return;
-  const StandInAdView view = sdk->AdView();
-  if (view.screen == StandInScreen::None) return;
-  for (int i = 0; i < Input::touchCount(); ++i) {
-    const Touch t = Input::GetTouch(i);
-    if (t.phase != TouchPhase::Ended) continue;
-    if (view.closeEnabled && Inside(closeRect(), t.position)) {
-      sdk->PressClose();
-    } else if (view.skipEnabled && Inside(skipRect(), t.position)) {
-      sdk->PressSkip();
-    }
+  return sdk && sdk->AdView().screen != StandInScreen::None;
+}
+
+void StandInAdOverlay::OnCapturedTouch(const Touch& t) {
+  StandInSdk* sdk = sdk_ ? sdk_() : nullptr;
+  const StandInAdView view = sdk ? sdk->AdView() : StandInAdView{};
+  if (t.phase == TouchPhase::Began) {
+    pressed_[t.fingerId] = ButtonAt(view, t.position);
+    return;
   }
-  // The ad's own view takes every touch; the game must not steer under it.
-  Input::CancelAll();
+  if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) return;
+  const auto it = pressed_.find(t.fingerId);
+  const AdButton began = it == pressed_.end() ? AdButton::None : it->second;
+  if (it != pressed_.end()) pressed_.erase(it);
+  // Pressed where it went down, and that button is still there: a press however long it lasted.
+  if (!sdk || t.phase != TouchPhase::Ended || began == AdButton::None || ButtonAt(view, t.position) != began) return;
+  if (began == AdButton::Close) {
+    sdk->PressClose();
+  } else {
+    sdk->PressSkip();
+  }
+}
+
+bool StandInAdOverlay::OnBack() {
+  StandInSdk* sdk = sdk_ ? sdk_() : nullptr;
+  if (!sdk) return false;
+  const StandInAdView view = sdk->AdView();
+  if (view.screen == StandInScreen::None) return false;
+  // A playing video or an interstitial still counting down stays; back never reaches the game under it.
+  if (view.closeEnabled) sdk->PressClose();
+  return true;
 }
 
 std::shared_ptr<Texture> StandInAdOverlay::TextTexture(const std::string& text, int pixelSize) {

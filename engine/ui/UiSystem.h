@@ -60,6 +60,10 @@ class UiSystem : public System {
   /// interactable or covered by something else.
   bool Click(const std::string& objectPath, std::string* error = nullptr);
 
+  /// True when a finger going down at the centre of the object's rect would press its button or
+  /// toggle: active, interactable and not covered by anything that takes touches.
+  bool TapReaches(SceneObject& object);
+
   /// Canvas units a finger must move before a drag starts (default 12).
   void SetDragThreshold(float canvasUnits) { dragThreshold_ = canvasUnits; }
   float dragThreshold() const { return dragThreshold_; }

@@ -190,6 +190,8 @@ StandInAdView StandInAds::View() const {
   view.bannerShown = banner_.loaded && bannerPlacement_.has_value();
   view.bannerPlacement = view.bannerShown ? *bannerPlacement_ : std::string();
   view.nativeAdLoaded = native_.loaded;
+  view.videoLoaded = video_.loaded;
+  view.interstitialLoaded = interstitial_.loaded;
   return view;
 }
 

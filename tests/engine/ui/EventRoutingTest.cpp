@@ -99,6 +99,32 @@ TEST_F(Routing, ATapWithinOneFrameStillClicks) {
   EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(Routing, APressClicksHoweverLongItIsHeld) {
+  struct Case {
+    const char* why;
+    int heldFrames;  // frames between the frame of the down and the up
+    Transition transition;
+  };
+  const Case cases[] = {
+      {"down and up between two frames", 0, Transition::ColorTint},
+      {"one frame, as a quick click", 1, Transition::ColorTint},
+      {"150 ms, a normal click", 9, Transition::ColorTint},
+      {"five seconds, a hesitant player", 300, Transition::ColorTint},
+      {"a button that shrinks while pressed still clicks after a long press", 60, Transition::Scale},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    clicks = 0;
+    button->transition = c.transition;
+    Down(kCentre);
+    Frame(c.heldFrames);
+    EXPECT_EQ(clicks, 0) << "clicked before the release";
+    Up(kCentre);
+    Frame(2);
+    EXPECT_EQ(clicks, 1);
+  }
+}
+
 TEST_F(Routing, WhatIsDrawnOnTopTakesTheTouch) {
   struct Case {
     const char* why;
