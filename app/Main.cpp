@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include <unistd.h>
@@ -36,6 +37,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/ui/RegisterUi.h"
 #include "gameplay/RegisterGameplay.h"
+#include "engine/storage/FolderLock.h"
 #include "engine/storage/Prefs.h"
 #include "engine/templates/ObjectTemplate.h"
 #include "engine/tween/TweenSystem.h"
@@ -46,6 +48,7 @@ using namespace pomelix_app;
 namespace {
 
 constexpr const char* kDefaultScene = GameSetup::kFirstScene;
+constexpr const char* kLockFile = "pomelix.lock";  // in the data folder, held while the game runs
 
 fs::path DefaultDataDir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "pomelix";
@@ -111,8 +114,21 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "E cannot create the data folder %s: %s\n", dataDir.c_str(), ec.message().c_str());
     return 1;
   }
+  // Two copies on one folder would each write the whole record and the last one would win: the
+  // second stops before it touches anything in the folder, its log included.
+  engine::FolderLock::Outcome lockOutcome{};
+  std::string lockError;
+  const std::unique_ptr<engine::FolderLock> folderLock =
+      engine::FolderLock::Acquire(dataDir / kLockFile, lockOutcome, lockError);
+  if (lockOutcome == engine::FolderLock::Outcome::Busy) {
+    engine::Log::Error("another copy of the game is running on the data folder " + dataDir.string() + " (" +
+                       lockError + "); this copy stops");
+    return 1;
+  }
   engine::Log::SetFile((dataDir / "pomelix.log").string());
   engine::Log::Info("pomelix starting; data folder " + dataDir.string());
+  // A folder that cannot hold a lock file cannot hold the store either; the store says so.
+  if (!folderLock) engine::Log::Warn("data folder not locked: " + lockError);
   engine::Prefs::Open(dataDir / "prefs.db");
 
   engine::Engine& eng = engine::Engine::Create();
