@@ -2,13 +2,13 @@
 // session will not be saved, and the store is left as it was found.
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <filesystem>
 #include <functional>
 #include <string>
 
 #include "RunHelper.h"
+#include "tests/engine/storage/StorageTestSupport.h"
 
 using namespace apptest;
 namespace fs = std::filesystem;
@@ -33,14 +33,10 @@ TEST(NoSaveRun, AStoreThatCannotBeUsedIsToldOnScreenAndLeftAsItWas) {
       // Moved aside before, and a fresh store started.
       {"a newer version's store",
        [](const fs::path& data) {
-         sqlite3* db = nullptr;
-         sqlite3_open((data / "prefs.db").c_str(), &db);
-         sqlite3_exec(db,
-                      "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID;"
-                      "INSERT INTO kv VALUES ('pomelix_player_key', '{\"level\":37,\"diamonds\":900}');"
-                      "PRAGMA user_version=2;",
-                      nullptr, nullptr, nullptr);
-         sqlite3_close(db);
+         engine::test::MakeDatabase(data / "prefs.db",
+                                    "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID;"
+                                    "INSERT INTO kv VALUES ('pomelix_player_key', '{\"level\":37,\"diamonds\":900}');"
+                                    "PRAGMA user_version=2;");
        },
        "save_newer_version"},
   };

@@ -34,6 +34,16 @@ class Player : public DataFixture {
   }
   PlayerMan& P() { return *PlayerMan::Instance(); }
   std::string Stored() { return engine::Prefs::GetString(PlayerMan::PLAYER_KEY, ""); }
+  /// A new process whose store holds `stored` as the player record, read as the game does.
+  void StartWithStoredRecord(const std::string& stored) {
+    engine::Engine::Shutdown();
+    engine::Prefs::Close();
+    engine::Engine::Create();
+    bridge = servicestest::InstallTestBridge();
+    engine::Prefs::SetString(PlayerMan::PLAYER_KEY, stored);
+    logLines.clear();
+    P().InitData();
+  }
   Events* events = nullptr;
 };
 
@@ -78,13 +88,7 @@ TEST_F(Player, StoredRecordsAreReadRepairedOrKeptAside) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    engine::Engine::Shutdown();
-    engine::Prefs::Close();
-    engine::Engine::Create();
-    bridge = servicestest::InstallTestBridge();
-    engine::Prefs::SetString(PlayerMan::PLAYER_KEY, c.stored);
-    logLines.clear();
-    P().InitData();
+    StartWithStoredRecord(c.stored);
     if (c.readable) {
       EXPECT_EQ(P().GetLevel(), 5);
       EXPECT_EQ(P().GetDiamonds(), 9);
@@ -133,14 +137,8 @@ TEST_F(Player, WholeNumbersAreReadWhateverTheirFormAndOnlyNonIntegersAreRefused)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    engine::Engine::Shutdown();
-    engine::Prefs::Close();
-    engine::Engine::Create();
-    bridge = servicestest::InstallTestBridge();
     const std::string stored = R"({"level":5,)" + c.fields + "}";
-    engine::Prefs::SetString(PlayerMan::PLAYER_KEY, stored);
-    logLines.clear();
-    P().InitData();
+    StartWithStoredRecord(stored);
     if (c.readable) {
       EXPECT_EQ(P().GetLevel(), 5);
       EXPECT_EQ(P().GetDiamonds(), c.diamonds);

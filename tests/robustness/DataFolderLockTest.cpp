@@ -5,14 +5,12 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
 
-#include <nlohmann/json.hpp>
-
 #include "GameProcess.h"
+#include "RunReports.h"
 #include "data/PlayerInfo.h"
 #include "data/PlayerMan.h"
 #include "engine/core/Log.h"
@@ -20,25 +18,9 @@
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using robustness::ReadAll;
 
 namespace {
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-/// The last level the run reported as stored (each report follows the store's commit).
-std::optional<int> LastStoredLevel(const fs::path& metrics) {
-  std::optional<int> level;
-  std::ifstream in(metrics);
-  std::string line;
-  while (std::getline(in, line)) {
-    const nlohmann::json e = nlohmann::json::parse(line, nullptr, false);
-    if (e.is_object() && e["event"] == "player" && e["level"].is_number_integer()) level = e["level"].get<int>();
-  }
-  return level;
-}
 
 /// Polls `done` until it holds or `limit` has passed; true when it held.
 template <class Done>
@@ -69,10 +51,10 @@ TEST(DataFolderLock, ASecondCopyStopsAtOnceAndTheFirstPlaysOnUntouched) {
   robustness::GameProcess first(args("first.jsonl"), dir / "first.out", dir / "first.err");
   ASSERT_TRUE(first.started());
   // The first copy is in play once it has stored a won level.
-  ASSERT_TRUE(WaitUntil([&] { return LastStoredLevel(dir / "first.jsonl").has_value() || first.WaitFor(0ms); }, 300s));
+  ASSERT_TRUE(WaitUntil([&] { return robustness::LastReported(dir / "first.jsonl").has_value() || first.WaitFor(0ms); }, 300s));
   ASSERT_FALSE(first.WaitFor(0ms)) << "the first copy ended early: " << first.Outcome() << "\n"
                                    << ReadAll(dir / "first.err");
-  const int levelBefore = *LastStoredLevel(dir / "first.jsonl");
+  const int levelBefore = robustness::LastReported(dir / "first.jsonl")->level;
 
   robustness::GameProcess second(args("second.jsonl"), dir / "second.out", dir / "second.err");
   ASSERT_TRUE(second.started());
@@ -87,15 +69,16 @@ TEST(DataFolderLock, ASecondCopyStopsAtOnceAndTheFirstPlaysOnUntouched) {
   // The first copy plays its levels to the end and its record holds them all.
   ASSERT_TRUE(first.WaitFor(600s)) << "the first copy did not finish";
   EXPECT_TRUE(first.ExitedWith(0)) << first.Outcome() << "\n" << ReadAll(dir / "first.err");
-  const std::optional<int> levelAfter = LastStoredLevel(dir / "first.jsonl");
-  ASSERT_TRUE(levelAfter.has_value());
-  EXPECT_GT(*levelAfter, levelBefore) << "the first copy stored nothing after the second one came";
+  const std::optional<robustness::Progress> after = robustness::LastReported(dir / "first.jsonl");
+  ASSERT_TRUE(after.has_value());
+  EXPECT_GT(after->level, levelBefore) << "the first copy stored nothing after the second one came";
   {
     auto store = engine::KeyValueStore::Open(data / "prefs.db");
     Pomelix::PlayerInfo stored;
     std::string error;
     ASSERT_TRUE(Pomelix::PlayerInfo::FromJson(store->GetString(Pomelix::PlayerMan::PLAYER_KEY), stored, error)) << error;
-    EXPECT_EQ(stored.level, *levelAfter);
+    EXPECT_EQ(stored.level, after->level);
+    EXPECT_EQ(stored.diamonds, after->diamonds);
   }
   EXPECT_EQ(ReadAll(data / "pomelix.log").find("another copy"), std::string::npos)
       << "the refused copy wrote into the first one's log";

@@ -248,17 +248,7 @@ TEST_F(KeyValueStoreTest, InMemoryStoresWorkAndAreSeparate) {
 
 // [SECTION] Files written by someone else
 
-/// Writes a valid SQLite file through the library itself, running `sql` on it.
-void MakeDatabase(const fs::path& path, const std::string& sql) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  char* error = nullptr;
-  const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
-  const std::string message = error ? error : "";
-  sqlite3_free(error);
-  sqlite3_close(db);
-  ASSERT_EQ(rc, SQLITE_OK) << message;
-}
+using test::MakeDatabase;
 
 TEST_F(KeyValueStoreTest, ForeignValuesReadAsDefaults) {
   // Same layout as ours, so the file is accepted; the values are ones our setters never write.

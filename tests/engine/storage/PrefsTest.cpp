@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sqlite3.h>
 #include <sys/resource.h>
 
 #include <functional>
@@ -74,13 +73,9 @@ TEST_F(PrefsTest, AStoreFileThatCannotBeUsedGivesASessionInMemoryThatNeverReache
   const Case cases[] = {
       {"a newer version's store",
        [](const fs::path& folder) {
-         sqlite3* db = nullptr;
-         sqlite3_open((folder / "prefs.db").c_str(), &db);
-         sqlite3_exec(db,
-                      "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID;"
-                      "INSERT INTO kv VALUES ('player', 'level 37'); PRAGMA user_version=2;",
-                      nullptr, nullptr, nullptr);
-         sqlite3_close(db);
+         test::MakeDatabase(folder / "prefs.db",
+                            "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID;"
+                            "INSERT INTO kv VALUES ('player', 'level 37'); PRAGMA user_version=2;");
        },
        false, nothing, State::Newer, false},
       {"a folder in the store's place", [](const fs::path& folder) { fs::create_directory(folder / "prefs.db"); },
