@@ -49,6 +49,15 @@ bool ParseOptions(int argc, char** argv, AppOptions& out, std::string& error) {
       v = argv[++i];
       return true;
     };
+    // An empty folder, file or name would quietly fall back to the default (the real save folder).
+    auto nonEmpty = [&](std::string& v, const char* what) {
+      if (!value(v)) return false;
+      if (v.empty()) {
+        error = flag + " expects " + what + ", got an empty value";
+        return false;
+      }
+      return true;
+    };
     std::string v;
     if (flag == "--headless") {
       out.headless = true;
@@ -83,9 +92,9 @@ bool ParseOptions(int argc, char** argv, AppOptions& out, std::string& error) {
       }
       out.seed = s;
     } else if (flag == "--data-dir") {
-      if (!value(out.dataDir)) return false;
+      if (!nonEmpty(out.dataDir, "a folder")) return false;
     } else if (flag == "--assets") {
-      if (!value(out.assetsDir)) return false;
+      if (!nonEmpty(out.assetsDir, "a folder")) return false;
     } else if (flag == "--clock-ms") {
       if (!value(v)) return false;
       int64_t t = 0;
@@ -107,9 +116,9 @@ bool ParseOptions(int argc, char** argv, AppOptions& out, std::string& error) {
         return false;
       }
     } else if (flag == "--union-url") {
-      if (!value(out.unionUrl)) return false;
+      if (!nonEmpty(out.unionUrl, "an address")) return false;
     } else if (flag == "--script") {
-      if (!value(out.scriptFile)) return false;
+      if (!nonEmpty(out.scriptFile, "a file")) return false;
     } else if (flag == "--levels") {
       if (!value(v)) return false;
       if (!ParseNumber(v, out.levels) || out.levels < 1) {
@@ -117,15 +126,11 @@ bool ParseOptions(int argc, char** argv, AppOptions& out, std::string& error) {
         return false;
       }
     } else if (flag == "--metrics") {
-      if (!value(out.metricsFile)) return false;
-      if (out.metricsFile.empty()) {
-        error = "--metrics expects a file name";
-        return false;
-      }
+      if (!nonEmpty(out.metricsFile, "a file name")) return false;
     } else if (flag == "--state-changes") {
       out.stateChanges = true;
     } else if (flag == "--scene") {
-      if (!value(out.startScene)) return false;
+      if (!nonEmpty(out.startScene, "a scene name")) return false;
     } else if (flag == "--help" || flag == "-h") {
       error = "";
       return false;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include <unistd.h>
@@ -38,6 +39,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/ui/RegisterUi.h"
 #include "gameplay/RegisterGameplay.h"
+#include "engine/storage/FolderLock.h"
 #include "engine/storage/Prefs.h"
 #include "engine/templates/ObjectTemplate.h"
 #include "engine/tween/TweenSystem.h"
@@ -48,6 +50,7 @@ using namespace pomelix_app;
 namespace {
 
 constexpr const char* kDefaultScene = GameSetup::kFirstScene;
+constexpr const char* kLockFile = "pomelix.lock";  // in the data folder, held while the game runs
 
 fs::path DefaultDataDir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "pomelix";
@@ -55,17 +58,28 @@ fs::path DefaultDataDir() {
   return fs::temp_directory_path() / "pomelix";
 }
 
-fs::path FindAssets(const std::string& flag) {
-  if (!flag.empty()) return flag;
-  if (const char* env = std::getenv("POMELIX_ASSETS"); env && *env) return env;
-  // Next to the executable or above it (build/app/pomelix -> assets/).
+/// The content folder: --assets, else $POMELIX_ASSETS, else an "assets" folder with scenes next
+/// to the executable or above it. Empty, with `error` naming where it looked, when there is none.
+fs::path FindAssets(const std::string& flag, std::string& error) {
   std::error_code ec;
+  auto named = [&](const fs::path& dir, const char* source) {
+    if (fs::is_directory(dir, ec)) return dir;
+    error = "the content folder " + fs::absolute(dir, ec).string() + " (" + source + ") does not exist";
+    return fs::path();
+  };
+  if (!flag.empty()) return named(flag, "--assets");
+  if (const char* env = std::getenv("POMELIX_ASSETS"); env && *env) return named(env, "POMELIX_ASSETS");
+  // Next to the executable or above it (build/app/pomelix -> assets/).
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  for (fs::path dir = ec ? fs::current_path() : exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
+  const fs::path start = ec ? fs::current_path() : exe.parent_path();
+  for (fs::path dir = start; !dir.empty(); dir = dir.parent_path()) {
     if (fs::is_directory(dir / "assets" / "Scenes", ec)) return dir / "assets";
     if (dir == dir.parent_path()) break;
   }
-  return "assets";
+  if (fs::is_directory(fs::path("assets") / "Scenes", ec)) return "assets";
+  error = "no content folder: no assets/Scenes in " + start.string() +
+          ", a folder above it or the working folder (use --assets DIR)";
+  return {};
 }
 
 // STATE lines go to stdout at once: a check reading them waits on them.
@@ -95,6 +109,12 @@ int main(int argc, char** argv) {
     return error.empty() ? 0 : 2;
   }
 
+  const fs::path assets = FindAssets(opt.assetsDir, error);
+  if (assets.empty()) {
+    engine::Log::Error(error);
+    return 1;
+  }
+
   const fs::path dataDir = opt.dataDir.empty() ? DefaultDataDir() : fs::path(opt.dataDir);
   std::error_code ec;
   fs::create_directories(dataDir, ec);
@@ -102,12 +122,24 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "E cannot create the data folder %s: %s\n", dataDir.c_str(), ec.message().c_str());
     return 1;
   }
+  // Two copies on one folder would each write the whole record and the last one would win: the
+  // second stops before it touches anything in the folder, its log included.
+  engine::FolderLock::Outcome lockOutcome{};
+  std::string lockError;
+  const std::unique_ptr<engine::FolderLock> folderLock =
+      engine::FolderLock::Acquire(dataDir / kLockFile, lockOutcome, lockError);
+  if (lockOutcome == engine::FolderLock::Outcome::Busy) {
+    engine::Log::Error("another copy of the game is running on the data folder " + dataDir.string() + " (" +
+                       lockError + "); this copy stops");
+    return 1;
+  }
   engine::Log::SetFile((dataDir / "pomelix.log").string());
   engine::Log::Info("pomelix starting; data folder " + dataDir.string());
+  // A folder that cannot hold a lock file cannot hold the store either; the store says so.
+  if (!folderLock) engine::Log::Warn("data folder not locked: " + lockError);
   engine::Prefs::Open(dataDir / "prefs.db");
 
   engine::Engine& eng = engine::Engine::Create();
-  const fs::path assets = FindAssets(opt.assetsDir);
   engine::Resources::SetRoot(assets);
   eng.scenes().SetSource(std::make_unique<engine::TemplateSceneSource>());
   engine::Random::Seed(opt.seed ? *opt.seed : static_cast<uint64_t>(engine::Clock::NowMs()) ^ uint64_t(getpid()));
@@ -130,6 +162,12 @@ int main(int argc, char** argv) {
   ScenarioDriver* driver = nullptr;
   if (!opt.scriptFile.empty()) {
     std::string text;
+    // A folder opens as an empty stream, which would run as an empty script.
+    if (std::error_code dirError; fs::is_directory(opt.scriptFile, dirError)) {
+      engine::Log::Error("script: " + opt.scriptFile + " is a folder, not a file");
+      engine::Engine::Shutdown();
+      return 2;
+    }
     if (!engine::ReadFileText(opt.scriptFile, text, error)) {
       engine::Log::Error("script: " + error);
       engine::Engine::Shutdown();
@@ -205,7 +243,9 @@ int main(int argc, char** argv) {
     if (eng.quitRequested()) break;
     if (opt.frames < 0 && driver && driver->finished()) break;
   }
-  const int code = eng.exitCode();
+  int code = eng.exitCode();
+  // The measurements are the run's product: losing them fails the run.
+  if (metrics && !metrics->Close() && code == 0) code = 1;
   eng.SendAppQuit();
   engine::Engine::Shutdown();
   engine::Platform::Stop();

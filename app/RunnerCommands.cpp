@@ -40,12 +40,17 @@ void InstallRunnerCommands(ScenarioDriver& driver, std::function<void(const std:
     if (emit) emit(line);
     return true;
   });
-  driver.SetHandler("quit", [](const json&, std::string&) {
+  // Each of these commands takes true; false would read as "do not", which none of them can do.
+  driver.SetHandler("quit", [](const json& j, std::string& error) {
+    if (j["quit"] != true) {
+      error = "quit expects true";
+      return false;
+    }
     engine::Engine::Get().RequestQuit(0);
     return true;
   });
   driver.SetHandler("pause", [](const json& j, std::string& error) {
-    if (!j["pause"].is_boolean()) {
+    if (j["pause"] != true) {
       error = "pause expects true";
       return false;
     }
@@ -54,7 +59,7 @@ void InstallRunnerCommands(ScenarioDriver& driver, std::function<void(const std:
     return true;
   });
   driver.SetHandler("resume", [](const json& j, std::string& error) {
-    if (!j["resume"].is_boolean()) {
+    if (j["resume"] != true) {
       error = "resume expects true";
       return false;
     }

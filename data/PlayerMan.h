@@ -20,6 +20,14 @@ class PlayerMan : public SceneSingleton<PlayerMan> {
   void InitData();
   void FlushToStorage();
   bool inited() const { return inited_; }
+  /// Why the record will not outlive this session, if it will not.
+  enum class NoSave {
+    None,          ///< every change is stored
+    StoreUnusable, ///< the store could not be opened (a read-only folder, a full disk, a folder in its place)
+    StoreNewer,    ///< the store belongs to a newer version of the game and is left to it
+  };
+  /// Decided when the store was opened at start; the record lives in memory only unless None.
+  NoSave SaveProblem() const;
 
   int GetLevel() const { return player.level; }
   void SetLevel(int level);

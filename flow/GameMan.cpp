@@ -55,6 +55,19 @@ void GameMan::CheckAndEnterGameScene() {
                             [scene] { engine::Engine::Get().scenes().LoadScene(scene); });
 }
 
+void GameMan::ShowSaveNoticeOnce() {
+  const PlayerMan::NoSave problem = PlayerMan::Instance()->SaveProblem();
+  if (problem == PlayerMan::NoSave::None || saveNoticeShown) return;
+  saveNoticeShown = true;
+  // The player would otherwise take the level-1 record for lost progress.
+  const bool newer = problem == PlayerMan::NoSave::StoreNewer;
+  const std::string text = newer ? engine::Localization::Translate("save_newer_version")
+                                 : engine::Localization::Translate("save_unavailable");
+  engine::Log::Warn(std::string("progress cannot be saved this session; the player is told (") +
+                    (newer ? "save_newer_version" : "save_unavailable") + ")");
+  ScreenRequests::NoticeYes(text, nullptr);
+}
+
 void GameMan::SkipLevel() {
   failedCount = 0;
   PlayerMan* pm = PlayerMan::Instance();

@@ -25,8 +25,12 @@ class GameMan : public SceneSingleton<GameMan> {
   std::vector<int> bottomObstacleGroups;
   bool magnetState = false;
   bool hasKey = false;
+  bool saveNoticeShown = false;           // the no-save notice of this process is out
 
   void OnGameStart() {}
+  /// Once per process, when a level view starts: if nothing of this session can be saved, tells
+  /// the player so in a notice (why, in the current language) and logs it.
+  void ShowSaveNoticeOnce();
   void OnGameWin();
   void OnGameEnd(float progress);
   void CheckAndEnterGameScene();

@@ -35,6 +35,9 @@ void StoreMan::CheckAndShowRewardVideo(const std::string& rewardName, std::funct
     replaced(false);
   }
   watchAdsAction = std::move(resultAction);
+  // A video's outcome is its own: a "rewarded" left over from an earlier one must not pay this one.
+  isRewarded = false;
+  videoShowing = true;
   AdsManager::Instance()->ShowRewardVideoAd(sceneObject().name);
 }
 
@@ -45,6 +48,10 @@ void StoreMan::OnShowVideoAdBegin() {
 
 void StoreMan::OnRewardedVideoFinished(bool rewarded) {
   engine::Log::Info(std::string("OnRewardedVideoFinished:") + (rewarded ? "True" : "False"));
+  if (!videoShowing) {
+    engine::Log::Warn("StoreMan: a video outcome with no video showing; ignored");
+    return;
+  }
   isRewarded = rewarded;
 }
 
@@ -52,9 +59,17 @@ void StoreMan::OnInterstitialAdEnd(const std::string&) {}
 
 void StoreMan::OnShowVideoAdEnd() {
   engine::Log::Info("OnShowVideoAdEnd");
+  // The Java side may repeat its messages; only the first end of a video we asked for counts,
+  // so that one video pays at most once.
+  if (!videoShowing) {
+    engine::Log::Warn("StoreMan: a video end with no video showing; ignored");
+    return;
+  }
+  videoShowing = false;
   // The result belongs to the request whose video just closed, even if another request comes
   // in during the delay.
   const bool rewarded = isRewarded;
+  isRewarded = false;  // consumed by this video's result
   std::string name = rewardVideoName;
   std::function<void(bool)> action = std::move(watchAdsAction);
   watchAdsAction = nullptr;

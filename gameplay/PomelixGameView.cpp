@@ -108,6 +108,7 @@ void PomelixGameView::OnStart() {
   }
   Init();
   man->OnGameStart();
+  man->ShowSaveNoticeOnce();
   AdsManager::Instance()->ShowBannerAd(kBanner);
   RegisterStateDump();
 }

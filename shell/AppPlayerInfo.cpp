@@ -1,8 +1,8 @@
 #include "shell/AppPlayerInfo.h"
 
-#include <limits>
-
 #include <nlohmann/json.hpp>
+
+#include "engine/templates/WholeNumber.h"
 
 std::string AppPlayerInfo::ToJson() const {
   nlohmann::ordered_json j;
@@ -30,21 +30,24 @@ bool AppPlayerInfo::FromJson(const std::string& text, AppPlayerInfo& out, std::s
         error = "playCount names no title: " + key;
         return false;
       }
-      if (!value.is_number_integer() || value < 0 || value > std::numeric_limits<int>::max()) {
+      // A count written as 3.0 is still a count; a fraction or a negative number is not.
+      int count = 0;
+      if (!engine::ReadWholeNumber(value, count) || count < 0) {
         error = "playCount of " + key + " is not a count: " + value.dump();
         return false;
       }
-      info.playCount[name] = value.get<int>();
+      info.playCount[name] = count;
     }
   }
   if (auto it = j.find("latestPlayApp"); it != j.end()) {
-    const bool inRange = it->is_number_integer() && *it >= static_cast<int>(AppName::None) &&
-                         *it <= static_cast<int>(AppName::Yorvell);
+    int number = 0;
+    const bool inRange = engine::ReadWholeNumber(*it, number) && number >= static_cast<int>(AppName::None) &&
+                         number <= static_cast<int>(AppName::Yorvell);
     if (!inRange) {
       error = "latestPlayApp is not a title number: " + it->dump();
       return false;
     }
-    info.latestPlayApp = static_cast<AppName>(it->get<int>());
+    info.latestPlayApp = static_cast<AppName>(number);
   }
   out = std::move(info);
   return true;

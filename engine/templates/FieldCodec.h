@@ -26,6 +26,7 @@
 #include "engine/templates/ComponentRegistry.h"
 #include "engine/templates/Field.h"
 #include "engine/templates/FieldContext.h"
+#include "engine/templates/WholeNumber.h"
 
 namespace engine {
 
@@ -86,27 +87,7 @@ template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
   static bool Read(const Json& j, T& out, FieldContext&, std::string& error) {
     using Limits = std::numeric_limits<T>;
-    if (j.is_number_unsigned()) {
-      const uint64_t v = j.get<uint64_t>();
-      if (v <= static_cast<uint64_t>(Limits::max())) {
-        out = static_cast<T>(v);
-        return true;
-      }
-    } else if (j.is_number_integer()) {
-      const int64_t v = j.get<int64_t>();
-      if (v >= static_cast<int64_t>(Limits::min()) &&
-          (v < 0 || static_cast<uint64_t>(v) <= static_cast<uint64_t>(Limits::max()))) {
-        out = static_cast<T>(v);
-        return true;
-      }
-    } else if (j.is_number_float()) {
-      const double v = j.get<double>();
-      const double past = std::ldexp(1.0, Limits::digits);  // first whole number above max
-      if (v == std::trunc(v) && v >= (Limits::is_signed ? -past : 0.0) && v < past) {
-        out = static_cast<T>(v);
-        return true;
-      }
-    }
+    if (ReadWholeNumber(j, out)) return true;
     error = (j.is_number() ? "expected an integer from " + std::to_string(Limits::min()) + " to " +
                                  std::to_string(Limits::max())
                            : std::string("expected an integer")) +

@@ -24,7 +24,7 @@ TEST(Runner, BadScriptsAndFlagsStopWithANonZeroExit) {
     const char* why;
     std::string args;
     std::vector<std::string> script;
-    const char* expect;
+    std::string expect;
   };
   const std::string data = " --data-dir '" + (dir / "data").string() + "'";
   const Case cases[] = {
@@ -39,11 +39,28 @@ TEST(Runner, BadScriptsAndFlagsStopWithANonZeroExit) {
       {"no level to stop after", "--headless --levels 0" + data, {}, "--levels expects"},
       {"metrics file that cannot be made", "--headless --frames 5 --metrics '" + (dir / "no" / "such" / "m").string() + "'" + data,
        {}, "metrics: cannot write"},
+      // Each of these used to exit 0 having done something else than asked.
+      {"an empty data folder used the player's real save folder", "--headless --frames 10 --data-dir ''", {},
+       "--data-dir expects a folder"},
+      {"an empty content folder", "--headless --frames 10 --assets ''" + data, {}, "--assets expects a folder"},
+      {"a folder as the script ran no script", "--headless --frames 10 --script '" + dir.string() + "'" + data, {},
+       "is a folder, not a file"},
+      {"a content folder that is not there said only \"resource not found\"", "--headless --frames 10 --assets '" +
+       (dir / "nonexistent").string() + "'" + data, {}, "the content folder " + (dir / "nonexistent").string() + " (--assets) does not exist"},
+      {"measurements written to a full disk were lost", "--headless --frames 5 --metrics /dev/full" + data, {},
+       "metrics: cannot write /dev/full: No space left on device"},
+      {"quit false quit", "--headless --frames 30" + data, {R"({"at": 0, "quit": false})"}, "script line 1: quit expects true"},
+      {"pause false paused", "--headless --frames 30" + data, {R"({"at": 0, "pause": false})"}, "script line 1: pause expects true"},
   };
+  // Where an empty --data-dir would have led: the test's own stand-in for the user's data folder.
+  const auto home = dir / "xdg";
+  ::setenv("XDG_DATA_HOME", home.c_str(), 1);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     RunResult r = RunPomelix(c.args, c.script, dir);
     EXPECT_NE(r.exitCode, 0);
     EXPECT_NE(r.err.find(c.expect), std::string::npos) << r.err;
   }
+  ::unsetenv("XDG_DATA_HOME");
+  EXPECT_FALSE(std::filesystem::exists(home / "pomelix")) << "a refused run touched the default data folder";
 }
