@@ -18,6 +18,7 @@ LEVELS_RES = "Pomelix/Prefabs/Levels"
 
 # The fruit tools' glTF writer/reader and closed-mesh checks are shared, not copied.
 sys.path.insert(0, os.path.join(ROOT, "tools", "fruitgen"))
+sys.path.insert(1, os.path.join(ROOT, "tools", "shared"))
 
 
 def resource_file(path, ext):
