@@ -33,7 +33,9 @@ std::string UsageText() {
          "  --fullscreen          start in fullscreen\n"
          "  --offscreen           render without showing a window\n"
          "  --levels N            stop after N levels have ended, won or lost\n"
-         "  --metrics FILE        write measurements of the run to FILE (JSON lines)\n";
+         "  --metrics FILE        write measurements of the run to FILE (JSON lines)\n"
+         "  --dump-components FILE  write every registered component, its fields, kinds and defaults, and the\n"
+         "                        tags the game reads to FILE (- for stdout), then stop\n";
 }
 
 bool ParseOptions(int argc, char** argv, AppOptions& out, std::string& error) {
@@ -121,6 +123,12 @@ bool ParseOptions(int argc, char** argv, AppOptions& out, std::string& error) {
       }
     } else if (flag == "--scene") {
       if (!value(out.startScene)) return false;
+    } else if (flag == "--dump-components") {
+      if (!value(out.dumpComponents)) return false;
+      if (out.dumpComponents.empty()) {
+        error = "--dump-components expects a file name or -";
+        return false;
+      }
     } else if (flag == "--help" || flag == "-h") {
       error = "";
       return false;

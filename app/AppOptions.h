@@ -27,6 +27,7 @@ struct AppOptions {
   bool offscreen = false;           // windowed rendering without a window (screenshots in CI)
   std::string metricsFile;          // measurements of the run as JSON lines; "" for none
   int levels = -1;                  // stop after this many levels have ended; -1 never
+  std::string dumpComponents;       // write the component registry's description here ("-": stdout) and stop
 };
 
 /// Parses argv; false with a message in error for unknown or malformed flags.
