@@ -29,6 +29,7 @@ import gltf_io  # noqa: E402
 import meshcheck  # noqa: E402
 import pngio  # noqa: E402
 import skin  # noqa: E402
+import staleness  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(HERE, "..", ".."))
 MESH_DIR = os.path.join(ROOT, "assets", "Pomelix", "3DModels", "Meshes")
@@ -366,28 +367,13 @@ def build_all(fruits, mesh_dir, tex_dir, textures, manifest):
     return 0
 
 
-def stale_files(fresh_mesh_dir, fresh_tex_dir, textures):
+def stale_outputs(fresh_mesh_dir, fresh_tex_dir, textures):
     """Committed outputs that differ from a fresh build, are missing, or that no fruit makes any more."""
-    stale = []
-    pairs = [(fresh_mesh_dir, MESH_DIR, lambda n: n == "fruits_manifest.json" or
-              (n.startswith("skin_") and n.endswith(".gltf")))]
+    stale = staleness.stale_files(fresh_mesh_dir, MESH_DIR, os.path.relpath(MESH_DIR, ROOT),
+                                  lambda n: n == "fruits_manifest.json" or (n.startswith("skin_") and n.endswith(".gltf")))
     if textures:
-        pairs.append((fresh_tex_dir, TEX_DIR, lambda n: n.startswith("flesh_") and n.endswith(".png")))
-    for fresh, committed, ours in pairs:
-        made = sorted(os.listdir(fresh))
-        for name in made:
-            path = os.path.join(committed, name)
-            rel = os.path.relpath(path, ROOT)
-            if not os.path.exists(path):
-                stale.append(rel + " is missing")
-            else:
-                with open(path, "rb") as a, open(os.path.join(fresh, name), "rb") as b:
-                    if a.read() != b.read():
-                        stale.append(rel + " differs from a fresh build")
-        if os.path.isdir(committed):
-            for name in sorted(os.listdir(committed)):
-                if ours(name) and name not in made:
-                    stale.append("%s is made by no fruit any more" % os.path.relpath(os.path.join(committed, name), ROOT))
+        stale += staleness.stale_files(fresh_tex_dir, TEX_DIR, os.path.relpath(TEX_DIR, ROOT),
+                                       lambda n: n.startswith("flesh_") and n.endswith(".png"))
     return stale
 
 
@@ -422,7 +408,7 @@ def main(argv):
             if build_all(fruits, mesh_dir, tex_dir, textures, True):
                 print("fruitgen: the fruits do not build", file=sys.stderr)
                 return 1
-            stale = stale_files(mesh_dir, tex_dir, textures)
+            stale = stale_outputs(mesh_dir, tex_dir, textures)
         for line in stale:
             print("STALE " + line, file=sys.stderr)
         if stale:

@@ -21,6 +21,7 @@ sys.path.insert(0, os.path.join(ROOT, "tools", "fruitgen"))
 sys.path.insert(1, os.path.join(ROOT, "tools", "shared"))
 import gltf_io  # noqa: E402  (the fruit tool's glTF writer)
 import pngio  # noqa: E402  (the tools' PNG writer)
+import staleness  # noqa: E402
 
 OUT = os.path.join(ROOT, "assets", "Pomelix", "Scene")
 
@@ -205,29 +206,18 @@ def main(argv):
             print("wrote assets/Pomelix/Scene/" + name)
         return 0
     committed = OUT
-    stale = []
     with tempfile.TemporaryDirectory(prefix="scenegen-") as tmp:
         OUT = tmp
         write_all()
-        made = sorted(os.listdir(tmp))
-        for name in made:
-            path = os.path.join(committed, name)
-            with open(os.path.join(tmp, name), "rb") as fresh:
-                data = fresh.read()
-            try:
-                with open(path, "rb") as f:
-                    if f.read() != data:
-                        stale.append(name + " differs from a fresh build")
-            except OSError:
-                stale.append(name + " is missing")
-    # Everything in the folder is this tool's: a file it no longer writes is left over.
-    stale += [name + " is made by nothing any more" for name in sorted(os.listdir(committed)) if name not in made]
+        made = len(os.listdir(tmp))
+        # Everything in the folder is this tool's: a file it no longer writes is left over.
+        stale = staleness.stale_files(tmp, committed, "assets/Pomelix/Scene", lambda name: True)
     for line in stale:
-        print("STALE assets/Pomelix/Scene/" + line, file=sys.stderr)
+        print("STALE " + line, file=sys.stderr)
     if stale:
         print("scenegen: run tools/gamescene/scenegen.py and commit", file=sys.stderr)
         return 1
-    print("scenegen: assets/Pomelix/Scene is up to date (%d files)" % len(made))
+    print("scenegen: assets/Pomelix/Scene is up to date (%d files)" % made)
     return 0
 
 

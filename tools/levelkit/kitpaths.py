@@ -73,3 +73,11 @@ def dumps(value, width=110, indent=0, prefix=0):
                  for k, v in value.items()]
     close = "]" if isinstance(value, list) else "}"
     return ("[" if close == "]" else "{") + "\n" + ",\n".join(items) + "\n" + " " * indent + close
+
+
+def report_selftest(failures, cases):
+    """Prints a selftest's failures and its verdict; the exit status."""
+    for f in failures:
+        print("selftest FAILED: %s" % f)
+    print("selftest: %s (%d cases)" % ("ok" if not failures else "%d failure(s)" % len(failures), cases))
+    return 1 if failures else 0

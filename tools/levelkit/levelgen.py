@@ -884,11 +884,7 @@ def selftest():
 def main(argv):
     import validate
     if "--selftest" in argv:
-        failures = selftest()
-        for f in failures:
-            print("selftest FAILED: %s" % f)
-        print("selftest: %s (%d cases)" % ("ok" if not failures else "%d failure(s)" % len(failures), len(SELFTEST)))
-        return 1 if failures else 0
+        return kp.report_selftest(selftest(), len(SELFTEST))
     try:
         levels = load_campaign()
         kit = Kit()

@@ -24,6 +24,8 @@ import zlib
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.abspath(os.path.join(HERE, "..", ".."))
 OUT_DIR = os.path.join(ROOT, "assets", "Pomelix", "Sounds")
+sys.path.insert(0, os.path.join(ROOT, "tools", "shared"))
+import staleness  # noqa: E402
 DATA = os.path.join(HERE, "sounds.json")
 TAU = 2.0 * math.pi
 
@@ -590,25 +592,10 @@ def render_into(folder, keys, sounds, cfg, instruments):
         return {key: (reduction, fault) for key, reduction, fault in done}
 
 
-def stale_sounds(fresh, keys):
+def stale_sounds(fresh):
     """Committed files that differ from a fresh render, are missing, or that no recipe makes."""
-    stale = []
-    for key in keys:
-        path = os.path.join(OUT_DIR, key + ".wav")
-        rel = os.path.relpath(path, ROOT)
-        with open(os.path.join(fresh, key + ".wav"), "rb") as f:
-            data = f.read()
-        try:
-            with open(path, "rb") as f:
-                if f.read() != data:
-                    stale.append(rel + " differs from a fresh render")
-        except OSError:
-            stale.append(rel + " is missing")
-    if os.path.isdir(OUT_DIR):
-        for name in sorted(os.listdir(OUT_DIR)):
-            if name.endswith(".wav") and name[:-4] not in keys:
-                stale.append("%s has no recipe" % os.path.relpath(os.path.join(OUT_DIR, name), ROOT))
-    return stale
+    return staleness.stale_files(fresh, OUT_DIR, os.path.relpath(OUT_DIR, ROOT), lambda n: n.endswith(".wav"),
+                                 "a fresh render")
 
 
 def main(argv):
@@ -636,7 +623,7 @@ def main(argv):
         with tempfile.TemporaryDirectory(prefix="soundgen-") as tmp:
             rendered = render_into(tmp, keys, sounds, cfg, instruments)
             if not any(fault for _, fault in rendered.values()):
-                stale = stale_sounds(tmp, keys) if not args.only else []
+                stale = stale_sounds(tmp) if not args.only else []
     else:
         os.makedirs(OUT_DIR, exist_ok=True)
         rendered = render_into(OUT_DIR, keys, sounds, cfg, instruments)
