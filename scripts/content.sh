@@ -222,7 +222,8 @@ if [[ $check -eq 1 ]]; then
   for s in "${run[@]}"; do report "$s"; done
   [[ ${#chosen[@]} -gt 0 ]] && for s in "${run[@]}"; do [[ ${status[$s]} -ne 0 ]] && cat "$scratch/$s.out"; done
   # A check that wrote into the sources or the content would hide what it should find.
-  wrote=$(find tools assets -newer "$scratch/started" -not -type d 2>/dev/null | head -5)
+  # (Python's byte code, which other tests may write beside the tools meanwhile, is no content.)
+  wrote=$(find tools assets -newer "$scratch/started" -not -type d -not -path '*/__pycache__/*' 2>/dev/null | head -5)
   if [[ -n $wrote ]]; then
     echo "FAILED  the check wrote into the tree:"
     echo "$wrote" | sed 's/^/          /'
