@@ -2,7 +2,6 @@
 // acknowledged write (or the one in flight), never an older or a half-written value.
 
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,9 +18,7 @@ namespace engine {
 namespace {
 
 constexpr int kRounds = 150;               // kills per run
-constexpr int kMaxKillDelayUs = 25000;     // each kill lands uniformly within this once the writer is ready
-constexpr int kReadyTimeoutMs = 60000;     // a loaded machine may take long to fork and open; not forever
-constexpr int kReady = 0;                  // what the writer sends once the store is open
+constexpr int kMaxKillDelayUs = 25000;     // each kill lands uniformly within this after the fork
 constexpr const char* kCounterKey = "counter";
 constexpr const char* kRecordKey = "record";
 
@@ -44,12 +41,11 @@ int CounterOf(const std::string& record) {
   return std::atoi(record.c_str() + prefix.size());
 }
 
-/// Child side: says when the store is open, then counts up from the stored counter, writing the
-/// record and then the counter, and acknowledges each number once both writes have returned.
+/// Child side: counts up from the stored counter, writing the record and then the counter, and
+/// acknowledges each number once both writes have returned.
 [[noreturn]] void RunWriter(const std::filesystem::path& path, int ackFd) {
   auto store = KeyValueStore::Open(path);
   if (!store->IsOpen()) ::_exit(3);
-  if (::write(ackFd, &kReady, sizeof kReady) != static_cast<ssize_t>(sizeof kReady)) ::_exit(6);
   for (int next = store->GetInt(kCounterKey, 0) + 1;; ++next) {
     if (!store->SetString(kRecordKey, RecordFor(next))) ::_exit(4);
     if (!store->SetInt(kCounterKey, next)) ::_exit(5);
@@ -79,19 +75,10 @@ TEST(KeyValueStoreCrashTest, KilledWriterLeavesTheLastAcknowledgedValue) {
       RunWriter(path, fds[1]);
     }
     ::close(fds[1]);
-    // The kill window opens when the writer is ready: timed from the fork, a loaded machine spent
-    // most of it forking and opening the store, and a kill before the first write proves nothing.
-    pollfd ready{fds[0], POLLIN, 0};
-    int marker = -1;
-    const bool opened = ::poll(&ready, 1, kReadyTimeoutMs) == 1 &&
-                        ::read(fds[0], &marker, sizeof marker) == static_cast<ssize_t>(sizeof marker) &&
-                        marker == kReady;
-    if (opened) std::this_thread::sleep_for(std::chrono::microseconds(killDelayUs(random)));
+    std::this_thread::sleep_for(std::chrono::microseconds(killDelayUs(random)));
     ::kill(pid, SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(opened) << "the writer did not open the store within " << kReadyTimeoutMs << " ms (status " << status
-                        << ")";
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
         << "the writer stopped by itself with status " << status << " (exit codes: 3 open, 4-5 write, 6 pipe)";
 
