@@ -35,7 +35,9 @@ std::string UsageText() {
          "  --offscreen           render without showing a window\n"
          "  --levels N            stop after N levels have ended, won or lost\n"
          "  --metrics FILE        write measurements of the run to FILE (JSON lines)\n"
-         "  --state-changes       print a STATE line whenever the scene, game step, dialogs, ad or window change\n";
+         "  --state-changes       print a STATE line whenever the scene, game step, dialogs, ad or window change\n"
+         "  --dump-components FILE  write every registered component, its fields, kinds and defaults, and the\n"
+         "                        tags the game reads to FILE (- for stdout), then stop\n";
 }
 
 bool ParseOptions(int argc, char** argv, AppOptions& out, std::string& error) {
@@ -131,6 +133,8 @@ bool ParseOptions(int argc, char** argv, AppOptions& out, std::string& error) {
       out.stateChanges = true;
     } else if (flag == "--scene") {
       if (!nonEmpty(out.startScene, "a scene name")) return false;
+    } else if (flag == "--dump-components") {
+      if (!nonEmpty(out.dumpComponents, "a file name or -")) return false;
     } else if (flag == "--help" || flag == "-h") {
       error = "";
       return false;

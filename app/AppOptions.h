@@ -29,6 +29,7 @@ struct AppOptions {
   std::string metricsFile;          // measurements of the run as JSON lines; "" for none
   int levels = -1;                  // stop after this many levels have ended; -1 never
   bool stateChanges = false;        // print a STATE line whenever what a player sees changes
+  std::string dumpComponents;       // write the component registry's description here ("-": stdout) and stop
 };
 
 /// Parses argv; false with a message in error for unknown or malformed flags.

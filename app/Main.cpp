@@ -41,6 +41,7 @@
 #include "gameplay/RegisterGameplay.h"
 #include "engine/storage/FolderLock.h"
 #include "engine/storage/Prefs.h"
+#include "engine/templates/ComponentRegistry.h"
 #include "engine/templates/ObjectTemplate.h"
 #include "engine/tween/TweenSystem.h"
 
@@ -152,6 +153,23 @@ int main(int argc, char** argv) {
   }
   RegisterEverything();
   GameSetup::Install(opt, dataDir);
+  if (!opt.dumpComponents.empty()) {
+    // The content tools' schema comes from here (tools/levelkit/schema.json).
+    const std::string text = engine::ComponentRegistry::Get().DescribeText();
+    bool written = true;
+    if (opt.dumpComponents == "-") {
+      written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
+    } else {
+      std::ofstream out(opt.dumpComponents, std::ios::binary | std::ios::trunc);
+      out << text;
+      out.close();
+      written = static_cast<bool>(out);
+    }
+    if (!written) engine::Log::Error("--dump-components: cannot write " + opt.dumpComponents);
+    engine::Engine::Shutdown();
+    GameSetup::Shutdown();
+    return written ? 0 : 1;
+  }
   ViewState::Register();
   if (!GameSetup::LoadTerms()) {
     engine::Engine::Shutdown();

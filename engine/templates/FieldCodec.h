@@ -5,9 +5,15 @@
 // Color, enums (EnumInfo, by name or number), std::vector of any of these, Ref<SceneObject> and
 // Ref<Component type> (object paths), std::shared_ptr<Asset> (resource paths). Other modules
 // specialise FieldCodec for their own types.
+//
+// Besides Read, a codec may give `static Json Kind()` (what the field takes, for the content
+// tools; a codec without one is described as {"kind": "any"}) and `static Json Write(const T&)`
+// (the value as a template would write it; used for the defaults the tools are told).
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <string>
@@ -47,6 +53,35 @@ concept IsAsset = requires { T::kExtensions; };
 
 inline std::string TypeName(const Json& j) { return j.type_name(); }
 
+/// A float as the shortest decimal that reads back as the same float (0.6f -> 0.6, not 0.60000002).
+inline double Decimal(float v) {
+  if (!std::isfinite(v)) return static_cast<double>(v);
+  char buf[32];
+  const auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+  return std::strtod(std::string(buf, end).c_str(), nullptr);
+}
+
+template <class T>
+concept HasKind = requires { FieldCodec<T>::Kind(); };
+template <class T>
+concept Writable = requires(const T& v) { FieldCodec<T>::Write(v); };
+
+template <class T>
+Json KindOf() {
+  if constexpr (HasKind<T>) {
+    return FieldCodec<T>::Kind();
+  } else {
+    return Json{{"kind", "any"}};
+  }
+}
+
+template <int N>
+Json WriteFloats(const float* v) {
+  Json out = Json::array();
+  for (int i = 0; i < N; ++i) out.push_back(Decimal(v[i]));
+  return out;
+}
+
 template <int N>
 bool ReadFloats(const Json& j, float (&out)[N], std::string& error) {
   if (!j.is_array() || j.size() != N) {
@@ -79,6 +114,8 @@ struct FieldCodec<bool> {
     error = "expected true or false, got " + j.dump();
     return false;
   }
+  static Json Kind() { return {{"kind", "bool"}}; }
+  static Json Write(const bool& v) { return v; }
 };
 
 /// Whole numbers (2.0 included) that fit the field's type; anything else is an error, never a
@@ -94,6 +131,8 @@ struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
             ", got " + j.dump();
     return false;
   }
+  static Json Kind() { return {{"kind", "int"}}; }
+  static Json Write(const T& v) { return v; }
 };
 
 template <class T>
@@ -106,6 +145,8 @@ struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     error = "expected a number, got " + j.dump();
     return false;
   }
+  static Json Kind() { return {{"kind", "float"}}; }
+  static Json Write(const T& v) { return detail::Decimal(static_cast<float>(v)); }
 };
 
 template <>
@@ -118,6 +159,8 @@ struct FieldCodec<std::string> {
     error = "expected a string, got " + j.dump();
     return false;
   }
+  static Json Kind() { return {{"kind", "string"}}; }
+  static Json Write(const std::string& v) { return v; }
 };
 
 template <>
@@ -127,7 +170,8 @@ struct FieldCodec<glm::vec2> {
     if (!detail::ReadFloats<2>(j, v, error)) return false;
     out = {v[0], v[1]};
     return true;
-  }
+  }  static Json Kind() { return {{"kind", "vec2"}}; }
+  static Json Write(const glm::vec2& v) { return detail::WriteFloats<2>(&v.x); }
 };
 
 template <>
@@ -137,7 +181,8 @@ struct FieldCodec<glm::vec3> {
     if (!detail::ReadFloats<3>(j, v, error)) return false;
     out = {v[0], v[1], v[2]};
     return true;
-  }
+  }  static Json Kind() { return {{"kind", "vec3"}}; }
+  static Json Write(const glm::vec3& v) { return detail::WriteFloats<3>(&v.x); }
 };
 
 template <>
@@ -147,7 +192,8 @@ struct FieldCodec<glm::vec4> {
     if (!detail::ReadFloats<4>(j, v, error)) return false;
     out = {v[0], v[1], v[2], v[3]};
     return true;
-  }
+  }  static Json Kind() { return {{"kind", "vec4"}}; }
+  static Json Write(const glm::vec4& v) { return detail::WriteFloats<4>(&v.x); }
 };
 
 template <>
@@ -158,6 +204,7 @@ struct FieldCodec<glm::quat> {
     out = QuatFromEuler(e);
     return true;
   }
+  static Json Kind() { return {{"kind", "rotation"}}; }  // Euler degrees [x, y, z]
 };
 
 /// Colours: [r, g, b] or [r, g, b, a] in 0..1, or "#RRGGBB" / "#RRGGBBAA".
@@ -198,6 +245,11 @@ struct FieldCodec<Color> {
     error = "expected a colour ([r,g,b(,a)] or \"#RRGGBB(AA)\"), got " + j.dump();
     return false;
   }
+  static Json Kind() { return {{"kind", "color"}}; }
+  static Json Write(const Color& c) {
+    const float v[4] = {c.r, c.g, c.b, c.a};
+    return detail::WriteFloats<4>(v);
+  }
 };
 
 template <class E>
@@ -229,6 +281,17 @@ struct FieldCodec<E> {
     error = "expected an enum name or number, got " + j.dump();
     return false;
   }
+  static Json Kind() {
+    Json values = Json::object();
+    for (const auto& [name, value] : EnumInfo<E>::kValues) values[std::string(name)] = static_cast<long long>(value);
+    return {{"kind", "enum"}, {"values", values}};
+  }
+  static Json Write(const E& v) {
+    for (const auto& [name, value] : EnumInfo<E>::kValues) {
+      if (value == v) return std::string(name);
+    }
+    return static_cast<long long>(v);
+  }
 };
 
 template <class T>
@@ -247,6 +310,14 @@ struct FieldCodec<std::vector<T>> {
       }
     }
     return true;
+  }
+  static Json Kind() { return {{"kind", "list"}, {"item", detail::KindOf<T>()}}; }
+  static Json Write(const std::vector<T>& v)
+    requires detail::Writable<T>
+  {
+    Json out = Json::array();
+    for (const T& item : v) out.push_back(FieldCodec<T>::Write(item));
+    return out;
   }
 };
 
@@ -269,6 +340,7 @@ struct FieldCodec<Ref<SceneObject>> {
     });
     return true;
   }
+  static Json Kind() { return {{"kind", "ref"}}; }  // an object path inside the same template
 };
 
 /// Component references: the path of the object carrying it.
@@ -297,6 +369,7 @@ struct FieldCodec<Ref<T>> {
     });
     return true;
   }
+  static Json Kind() { return {{"kind", "ref"}, {"component", ComponentRegistry::NameOf(typeid(T))}}; }
 };
 
 /// Asset references: a resource path, loaded through the resource store.
@@ -319,6 +392,11 @@ struct FieldCodec<std::shared_ptr<T>> {
       return false;
     }
     return true;
+  }
+  static Json Kind() {
+    Json extensions = Json::array();
+    for (const char* e : T::kExtensions) extensions.push_back(e);
+    return {{"kind", "asset"}, {"extensions", extensions}};
   }
 };
 
@@ -370,6 +448,7 @@ struct FieldCodec<BoundCall> {
     });
     return true;
   }
+  static Json Kind() { return {{"kind", "call"}}; }  // {"target": path, "method": "Component.Method"}
 };
 
 template <>
@@ -377,6 +456,7 @@ struct FieldCodec<CallList> {
   static bool Read(const Json& j, CallList& out, FieldContext& ctx, std::string& error) {
     return FieldCodec<std::vector<BoundCall>>::Read(j.is_array() ? j : Json::array({j}), out.bound, ctx, error);
   }
+  static Json Kind() { return {{"kind", "calls"}}; }  // a call or a list of them
 };
 
 }  // namespace engine

@@ -40,6 +40,7 @@ struct FieldCodec<SpritePtr> {
     }
     return true;
   }
+  static Json Kind() { return {{"kind", "sprite"}}; }  // "AtlasPath:spriteName"
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "RunHelper.h"
 
 using namespace apptest;
@@ -16,6 +18,26 @@ TEST(Runner, HeadlessScriptDumpsStateLines) {
   EXPECT_EQ(r.states[1]["frame"], 60);
   EXPECT_TRUE(std::filesystem::exists(dir / "data" / "pomelix.log"));
   EXPECT_TRUE(std::filesystem::exists(dir / "data" / "prefs.db"));
+}
+
+// The level kit's schema is this output: the game's own components with their declared traits.
+TEST(Runner, DumpComponentsDescribesTheRegisteredGameAndStops) {
+  const auto dir = TempDir("runner_dump");
+  RunResult r = RunPomelix("--dump-components - --data-dir '" + (dir / "data").string() + "'", {}, dir);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const nlohmann::json all = nlohmann::json::parse(r.out, nullptr, false);
+  ASSERT_FALSE(all.is_discarded()) << r.out.substr(0, 200);
+  const nlohmann::json& hammer = all["components"]["HammerComponent"];
+  EXPECT_EQ(hammer["motion"], "sweeps");
+  EXPECT_EQ(hammer["fields"]["waitTime"], nlohmann::json::parse(R"({"kind": "float", "default": 0.6})"));
+  EXPECT_EQ(all["components"]["GoldRotate"]["motion"], "inPlace");
+  EXPECT_EQ(all["tags"]["Obstacle"]["trigger"], nlohmann::json::array({"PomelixPlayer"}));
+  EXPECT_EQ(all["tags"]["Bullet"]["collision2d"], nlohmann::json::array({"StoneComponent"}));
+  // Components of every layer are there, the screens' included.
+  for (const char* name : {"BoxCollider", "Button", "FruitLevelComponent", "PomelixWheelComponent", "TitleButton"}) {
+    EXPECT_TRUE(all["components"].contains(name)) << name;
+  }
+  EXPECT_EQ(r.err.find("scene loaded"), std::string::npos) << "it stops before the first frame";
 }
 
 TEST(Runner, BadScriptsAndFlagsStopWithANonZeroExit) {
@@ -37,6 +59,9 @@ TEST(Runner, BadScriptsAndFlagsStopWithANonZeroExit) {
       {"a first scene that is not there: nothing to run", "--headless --frames 10 --scene NoSuchScene" + data, {},
        "start-up stopped: the first scene NoSuchScene could not be loaded"},
       {"no level to stop after", "--headless --levels 0" + data, {}, "--levels expects"},
+      {"component description that cannot be written",
+       "--dump-components '" + (dir / "no" / "such" / "schema.json").string() + "'" + data, {},
+       "--dump-components: cannot write"},
       {"metrics file that cannot be made", "--headless --frames 5 --metrics '" + (dir / "no" / "such" / "m").string() + "'" + data,
        {}, "metrics: cannot write"},
       // Each of these used to exit 0 having done something else than asked.

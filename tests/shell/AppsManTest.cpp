@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "data/PlayerMan.h"
@@ -13,6 +14,7 @@
 #include "shell/AppsMan.h"
 #include "engine/render/QualitySettings.h"
 #include "tests/support/GameTestSupport.h"
+#include "tests/support/HttpTestServer.h"
 
 using servicestest::GameFixture;
 
@@ -190,11 +192,7 @@ class UnionServer {
     });
     http.set_keep_alive_max_count(1);  // no idle connection keeps stop() waiting
     port = http.bind_to_any_port("127.0.0.1");
-    thread = std::thread([this] { http.listen_after_bind(); });
-  }
-  ~UnionServer() {
-    http.stop();
-    thread.join();
+    thread.emplace(http);
   }
   void Answer(int s, std::string b) {
     std::lock_guard lock(mutex);
@@ -207,7 +205,7 @@ class UnionServer {
   int status = 200;
   std::string body;
   int port = 0;
-  std::thread thread;
+  std::optional<testsupport::ServerThread> thread;  // stops the server first, before the members above go
 };
 
 }  // namespace

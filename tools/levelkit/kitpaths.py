@@ -18,6 +18,7 @@ LEVELS_RES = "Pomelix/Prefabs/Levels"
 
 # The fruit tools' glTF writer/reader and closed-mesh checks are shared, not copied.
 sys.path.insert(0, os.path.join(ROOT, "tools", "fruitgen"))
+sys.path.insert(1, os.path.join(ROOT, "tools", "shared"))
 
 
 def resource_file(path, ext):
@@ -72,3 +73,11 @@ def dumps(value, width=110, indent=0, prefix=0):
                  for k, v in value.items()]
     close = "]" if isinstance(value, list) else "}"
     return ("[" if close == "]" else "{") + "\n" + ",\n".join(items) + "\n" + " " * indent + close
+
+
+def report_selftest(failures, cases):
+    """Prints a selftest's failures and its verdict; the exit status."""
+    for f in failures:
+        print("selftest FAILED: %s" % f)
+    print("selftest: %s (%d cases)" % ("ok" if not failures else "%d failure(s)" % len(failures), cases))
+    return 1 if failures else 0

@@ -15,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
 #include "tools/skinicons/ContactSheet.h"
+#include "tools/skinicons/IconComparison.h"
 #include "tools/skinicons/IconConfig.h"
 #include "tools/skinicons/IconStudio.h"
 #include "tools/skinicons/PngEncoder.h"
@@ -65,7 +66,7 @@ const char* kUsage =
     "  --config FILE  the look of the icons (default: tools/skinicons/icons.json)\n"
     "  --icons DIR    also write each trimmed icon as DIR/skin_<id>.png\n"
     "  --sheet FILE   also write the icons on store-like cells, to look at\n"
-    "  --check        render in memory and fail when the files on disk differ\n"
+    "  --check        render in memory and fail when the files on disk show something else (beyond render noise)\n"
     "  --cuts FILE    write a sheet of every non-convex fruit cut open as in the game, nothing else\n";
 
 int Fail(const std::string& message) {
@@ -285,11 +286,17 @@ int main(int argc, char** argv) {
   }
 
   if (o.check) {
-    if (!atlas.SameAsFiles(png.string(), table.string())) {
-      return Fail(png.string() + " or " + table.string() + " differ from a fresh render; run skinicons and commit");
+    std::vector<skinicons::FreshIcon> fresh;
+    for (const skinicons::AtlasIcon& icon : icons) fresh.push_back({icon.names, &icon.image});
+    const skinicons::IconTolerance tolerance;
+    const skinicons::AtlasVerdict verdict =
+        skinicons::CompareWithAtlas(png.string(), table.string(), config.atlas, fresh, tolerance);
+    if (!verdict.largest.empty()) std::printf("largest difference: %s\n", verdict.largest.c_str());
+    if (!verdict.upToDate) {
+      for (const std::string& problem : verdict.problems) std::fprintf(stderr, "skinicons: changed: %s\n", problem.c_str());
+      return Fail(png.string() + " and " + table.string() + " are not what a fresh render shows; run skinicons and commit");
     }
-    std::printf("%s and %s are up to date (%dx%d, %zu icons)\n", png.c_str(), table.c_str(), atlas.image().width,
-                atlas.image().height, icons.size());
+    std::printf("%s and %s are up to date within render noise (%zu icons)\n", png.c_str(), table.c_str(), icons.size());
     return 0;
   }
   fs::create_directories(outDir);

@@ -77,12 +77,6 @@ bool SkinAtlas::Write(const std::string& pngPath, const std::string& atlasPath, 
   return Verify(pngPath, atlasPath, j["texture"].get<std::string>(), icons, error);
 }
 
-bool SkinAtlas::SameAsFiles(const std::string& pngPath, const std::string& atlasPath) const {
-  std::string png, table, ignored;
-  return engine::ReadFileText(pngPath, png, ignored) && engine::ReadFileText(atlasPath, table, ignored) &&
-         table == table_ && png == std::string(png_.begin(), png_.end());
-}
-
 bool SkinAtlas::Verify(const std::string& pngPath, const std::string& atlasPath, const std::string& texture,
                        const std::vector<AtlasIcon>& icons, std::string& error) {
   int w = 0, h = 0;

@@ -20,6 +20,7 @@ from concurrent.futures import ProcessPoolExecutor
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+sys.path.insert(1, os.path.join(HERE, "..", "shared"))
 
 import imageops  # noqa: E402
 import packer  # noqa: E402

@@ -16,6 +16,8 @@
 #include <optional>
 #include <thread>
 
+#include "tests/support/HttpTestServer.h"
+
 namespace engine {
 namespace {
 
@@ -97,13 +99,12 @@ class HttpClientTest : public ::testing::Test {
     server_.Post("/hold", hold);
     port_ = server_.bind_to_any_port("127.0.0.1");
     ASSERT_GT(port_, 0);
-    serverThread_ = std::thread([this] { server_.listen_after_bind(); });
+    serverThread_.emplace(server_);
   }
 
   void TearDown() override {
     holdGate_.Open();
-    server_.stop();
-    serverThread_.join();
+    if (serverThread_) serverThread_->Stop();
   }
 
   std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
@@ -134,7 +135,7 @@ class HttpClientTest : public ::testing::Test {
   }
 
   httplib::Server server_;
-  std::thread serverThread_;
+  std::optional<testsupport::ServerThread> serverThread_;
   int port_ = 0;
   std::string rawBody_;
   std::mutex formMutex_;
@@ -325,7 +326,7 @@ TEST(HttpClientTlsTest, SelfSignedCertificateIsRefused) {
     });
     const int port = server.bind_to_any_port("127.0.0.1");
     ASSERT_GT(port, 0);
-    std::thread thread([&server] { server.listen_after_bind(); });
+    testsupport::ServerThread thread(server);
 
     HttpClient client;
     std::optional<Outcome> outcome;
@@ -337,8 +338,7 @@ TEST(HttpClientTlsTest, SelfSignedCertificateIsRefused) {
       client.Poll();
       std::this_thread::sleep_for(1ms);
     }
-    server.stop();
-    thread.join();
+    thread.Stop();
     ASSERT_TRUE(outcome.has_value());
     EXPECT_FALSE(outcome->success);
     EXPECT_NE(outcome->text.find("certificate"), std::string::npos) << outcome->text;
