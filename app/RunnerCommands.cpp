@@ -14,7 +14,7 @@
 
 namespace pomelix_app {
 
-std::string StateLine() {
+std::string StateJson() {
   nlohmann::json state;
   engine::Engine& e = engine::Engine::Get();
   state["scene"] = e.scenes().activeScene().name();
@@ -29,8 +29,10 @@ std::string StateLine() {
     }
     state[name] = std::move(value);
   }
-  return "STATE " + state.dump();
+  return state.dump();
 }
+
+std::string StateLine() { return "STATE " + StateJson(); }
 
 void InstallRunnerCommands(ScenarioDriver& driver, std::function<void(const std::string&)> emit) {
   using nlohmann::json;

@@ -12,6 +12,8 @@ class ScenarioDriver;
 /// The game's state as one line: "STATE " and a JSON object with the scene, frame, time and
 /// every registered state part (a part that is not JSON is kept as text and logged).
 std::string StateLine();
+/// The JSON object of StateLine(), without "STATE ".
+std::string StateJson();
 
 /// Installs dump, quit, pause, resume, screenshot and clock on `driver`; a dump hands its line to
 /// `emit`. A screenshot without a GPU is skipped with a warning.

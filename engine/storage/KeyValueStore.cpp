@@ -12,6 +12,13 @@
 
 #include "engine/core/Log.h"
 
+#if defined(__EMSCRIPTEN__)
+extern "C" {
+// engine/storage/web/StoragePersist.js: writes the page's data folder back to IndexedDB.
+void pomelix_storage_persist();
+}
+#endif
+
 namespace engine {
 namespace {
 
@@ -274,6 +281,11 @@ struct KeyValueStore::Impl {
       Log::Error("key-value store " + Name() + ": cannot " + action + " (" + LastError() + ")");
       return false;
     }
+#if defined(__EMSCRIPTEN__)
+    // In the browser the file system is memory: the commit lasts once the page has copied the
+    // folder to IndexedDB, which it starts now.
+    if (!path.empty()) pomelix_storage_persist();
+#endif
     return true;
   }
 
