@@ -1,14 +1,54 @@
-// What the page (engine/platform/web) asks the running game: window.pomelix.state().
+// What the page (engine/platform/web) asks the running game, for window.pomelix: the state line,
+// where a button is, and where the stand-in ad's buttons are. Called between frames.
 
 #include <emscripten.h>
 
 #include <string>
 
-#include "app/RunnerCommands.h"
+#include <nlohmann/json.hpp>
 
-/// The JSON of a STATE line, valid until the next call.
+#include "app/RunnerCommands.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Screen.h"
+#include "engine/platform/StandInAdOverlay.h"
+#include "engine/ui/UiSystem.h"
+
+namespace {
+
+// Answers live until the next call of the same export.
+const char* Keep(std::string& slot, std::string text) {
+  slot = std::move(text);
+  return slot.c_str();
+}
+
+nlohmann::json Rect(const glm::vec4& r) { return {r.x, r.y, r.z, r.w}; }
+
+}  // namespace
+
+/// The JSON of a STATE line.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* pomelix_state() {
   static std::string json;
-  json = pomelix_app::StateJson();
-  return json.c_str();
+  return Keep(json, pomelix_app::StateJson());
+}
+
+/// {"screen": [width, height], "at": [x, y]} for the active UI object at objectPath (screen
+/// pixels, origin bottom-left), or "null" when there is none.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* pomelix_locate(const char* objectPath) {
+  static std::string json;
+  auto* ui = engine::Engine::Get().GetSystem<engine::UiSystem>();
+  const auto at = ui ? ui->ScreenCenterOf(objectPath) : std::nullopt;
+  if (!at) return Keep(json, "null");
+  return Keep(json, nlohmann::json{{"screen", {engine::Screen::width(), engine::Screen::height()}},
+                                   {"at", {at->x, at->y}}}.dump());
+}
+
+/// {"screen": [w, h], "close": [x, y, w, h], "skip": [x, y, w, h]}: where the stand-in ad's
+/// buttons are drawn (screen pixels, origin bottom-left), or "null" without the overlay.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* pomelix_ad_buttons() {
+  static std::string json;
+  auto* overlay = engine::Engine::Get().GetSystem<engine::StandInAdOverlay>();
+  if (!overlay) return Keep(json, "null");
+  return Keep(json, nlohmann::json{{"screen", {engine::Screen::width(), engine::Screen::height()}},
+                                   {"close", Rect(overlay->closeRect())},
+                                   {"skip", Rect(overlay->skipRect())}}.dump());
 }

@@ -11,6 +11,6 @@ target_link_options(pomelix PRIVATE
   -sFORCE_FILESYSTEM=1 -lidbfs.js
   -sEXIT_RUNTIME=0
   "-sEXPORTED_FUNCTIONS=_main,_malloc,_free"
-  "-sEXPORTED_RUNTIME_METHODS=FS,IDBFS,UTF8ToString,addRunDependency,removeRunDependency,callMain"
+  "-sEXPORTED_RUNTIME_METHODS=FS,IDBFS,UTF8ToString,stringToUTF8,lengthBytesUTF8,addRunDependency,removeRunDependency"
   "SHELL:--pre-js ${POMELIX_WEB_JS}")
 set_property(TARGET pomelix APPEND PROPERTY LINK_DEPENDS ${POMELIX_WEB_JS})

@@ -305,6 +305,10 @@ KeyValueStore::KeyValueStore(std::unique_ptr<Impl> impl)
 KeyValueStore::~KeyValueStore() {
   AssertOwnerThread();
   impl_->Close();
+#if defined(__EMSCRIPTEN__)
+  // Closing folds the journal into the file: the page keeps that state too.
+  if (!impl_->path.empty()) pomelix_storage_persist();
+#endif
 }
 
 std::unique_ptr<KeyValueStore> KeyValueStore::Open(const fs::path& path) {

@@ -12,17 +12,26 @@ Module['preRun'].push(function() {
 });
 
 // One write-back at a time; a request during one runs another when it ends, so the last
-// committed state always reaches IndexedDB.
+// committed state always reaches IndexedDB. A file the game removes while a write-back runs
+// fails that one (the folder changed under it): the next, on the folder as it now is, follows.
 Module['pomelixPersist'] = (function() {
+  var kMaxFailures = 3;
   var running = false;
   var again = false;
+  var failures = 0;
   function run() {
     running = true;
     again = false;
     if (Module['pomelixSaving']) Module['pomelixSaving'](true);
     FS.syncfs(false, function(error) {
       running = false;
-      if (error) console.error('pomelix: saving to IndexedDB failed: ' + error);
+      failures = error ? failures + 1 : 0;
+      if (error && failures >= kMaxFailures) {
+        console.error('pomelix: saving to IndexedDB failed ' + failures + ' times: ' + error);
+        failures = 0;
+      } else if (error) {
+        again = true;
+      }
       if (again) {
         run();
       } else if (Module['pomelixSaving']) {

@@ -18,6 +18,7 @@
     {param: 'seed', flag: '--seed', pattern: /^[0-9]{1,19}$/},
     {param: 'ads', flag: '--ads', pattern: /^(ready|none|skip)$/},
     {param: 'lang', flag: '--language', pattern: /^(English|Chinese)$/},
+    {param: 'union', flag: '--union-url', pattern: /^https?:\/\/[^\s]{1,2000}$/},
   ];
   const args = ['--data-dir', '/data', '--assets', '/assets'];
   const refused = [];
@@ -68,6 +69,28 @@
     loadingText.textContent = text;
   }
 
+  // Calls an export that answers JSON text (app/BrowserExports.cpp).
+  function callJson(name, text) {
+    const fn = Module['_' + name];
+    if (text === undefined) return JSON.parse(Module['UTF8ToString'](fn()));
+    const bytes = Module['lengthBytesUTF8'](text) + 1;
+    const ptr = Module['_malloc'](bytes);
+    Module['stringToUTF8'](text, ptr, bytes);
+    try {
+      return JSON.parse(Module['UTF8ToString'](fn(ptr)));
+    } finally {
+      Module['_free'](ptr);
+    }
+  }
+
+  // Screen pixels (origin bottom-left) of a {screen: [w, h]} answer to CSS pixels of the page.
+  function toPage(answer, pick) {
+    if (!answer) return null;
+    const [x, y] = pick(answer);
+    const box = canvas.getBoundingClientRect();
+    return [box.left + x / answer.screen[0] * box.width, box.top + (1 - y / answer.screen[1]) * box.height];
+  }
+
   const pomelix = {
     started: false,    // main() has run; the game goes on in animation frames
     ended: false,      // a run with levels or frames is over
@@ -76,9 +99,20 @@
     args: args,
     // The game's state: the same JSON as a STATE line.
     state: () => JSON.parse(pomelix.stateText()),
-    stateText: () => UTF8ToString(Module['_pomelix_state']()),
+    stateText: () => Module['UTF8ToString'](Module['_pomelix_state']()),
+    // Where a finger presses the active UI object at an object path ("Canvas/ResultView/btnClaim"),
+    // in the page's CSS pixels; null when there is none.
+    locate: (path) => toPage(callJson('pomelix_locate', path), (answer) => answer.at),
+    // Where the stand-in ad's close and skip buttons are, as {close: [x, y], skip: [x, y]} centres
+    // in CSS pixels; null without the ad overlay.
+    adButtons: () => {
+      const answer = callJson('pomelix_ad_buttons');
+      if (!answer) return null;
+      const centre = (r) => toPage(answer, () => [r[0] + r[2] / 2, r[1] + r[3] / 2]);
+      return {close: centre(answer.close), skip: centre(answer.skip)};
+    },
     // The run's measurements (?metrics=1), one JSON object a line.
-    metrics: () => { try { return FS.readFile(metricsFile, {encoding: 'utf8'}); } catch (e) { return ''; } },
+    metrics: () => { try { return Module['FS'].readFile(metricsFile, {encoding: 'utf8'}); } catch (e) { return ''; } },
     // Resolves once every committed store write has reached IndexedDB.
     saved: () => new Promise((resolve) => {
       if (!pomelix.saving) { resolve(true); return; }

@@ -1,0 +1,235 @@
+#!/usr/bin/python3
+"""The browser build in headless Chromium, in a 360x740 phone viewport at device pixel ratio 3
+with touch: the page loads cleanly to the level's start, real touches start and steer and close an
+ad, the bot wins level 1 and the stored level survives a reload. Screenshots of the start screen
+and a dialog go to --screenshots. Usage: run_tests.py SITE_FOLDER [--screenshots DIR] [-k NAME]"""
+
+import argparse
+import http.server
+import json
+import sys
+import threading
+import time
+import traceback
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from browser import Browser, BrowserError, Server  # noqa: E402
+
+ROOT = Path(__file__).resolve().parents[2]
+# Generous bounds for a loaded 2-core machine: every wait is on a condition, never a sleep.
+LOAD_SECONDS = 90
+LEVEL_SECONDS = 300
+
+
+class UnionServer:
+    """The union configuration the game asks for at start, served cross-origin on loopback as a
+    real server would (with CORS), so the page's fetch backend has a real answer to read."""
+
+    BODY = json.dumps({"longInterval": 60, "shortInterval": 30, "union3": False, "noUnion3": False}).encode()
+
+    def __init__(self):
+        body = self.BODY
+        self.requests = 0
+        owner = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):  # noqa: N802
+                owner.requests += 1
+                self.send_response(200)
+                self.send_header("Content-Type", "application/json")
+                self.send_header("Access-Control-Allow-Origin", "*")
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+
+            def log_message(self, *args):
+                pass
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.url = f"http://127.0.0.1:{self.server.server_address[1]}/union.json"
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+class Context:
+    def __init__(self, site: Path, shots: Path):
+        self.site_server = Server(site, ROOT / "scripts/web/serve.py")
+        self.union = UnionServer()
+        self.shots = shots
+
+    def url(self, **params) -> str:
+        params.setdefault("union", self.union.url)
+        return self.site_server.url + "?" + "&".join(f"{k}={v}" for k, v in params.items())
+
+    def close(self):
+        self.site_server.close()
+        self.union.close()
+
+
+def state(b: Browser) -> dict:
+    return b.evaluate("window.pomelix.state()")
+
+
+def open_phone(ctx: Context, **params) -> Browser:
+    b = Browser()
+    b.phone()
+    b.navigate(ctx.url(**params))
+    return b
+
+
+def wait_tap_to_start(b: Browser):
+    b.wait_for("window.pomelix && window.pomelix.started && window.pomelix.state().gameStep === 'TapToStart'",
+               LOAD_SECONDS, "the level waiting for the start swipe")
+
+
+def wait_state(b: Browser, predicate: str, what: str, timeout: float = 60):
+    """Waits until `predicate` (JavaScript over s, the state) holds."""
+    return b.wait_for(f"(function(s) {{ return {predicate}; }})(window.pomelix.state())", timeout, what)
+
+
+def console_errors(b: Browser):
+    return [text for level, text in b.console if level == "error"] + [str(e) for e in b.exceptions]
+
+
+def hold(b: Browser, point, seconds: float):
+    """A finger down on point, held, then lifted: a real touch, as long as a person's press."""
+    b.touch("touchStart", [point])
+    time.sleep(seconds)
+    b.touch("touchEnd", [])
+
+
+def drag(b: Browser, start, end, seconds: float, steps: int = 12, lift: bool = True):
+    b.touch("touchStart", [start])
+    for i in range(1, steps + 1):
+        t = i / steps
+        time.sleep(seconds / steps)
+        b.touch("touchMove", [(start[0] + (end[0] - start[0]) * t, start[1] + (end[1] - start[1]) * t)])
+    if lift:
+        b.touch("touchEnd", [])
+
+
+def check(condition: bool, message: str):
+    if not condition:
+        raise AssertionError(message)
+
+
+# [SECTION] the tests
+
+
+def test_page_loads_clean_to_the_start_swipe(ctx: Context):
+    with open_phone(ctx) as b:
+        wait_tap_to_start(b)
+        s = state(b)
+        check(s["scene"] == "Pomelix_GameScene", f"scene {s['scene']}")
+        check(ctx.union.requests >= 1, "the game never asked for its union configuration")
+        # The picture is the largest 9:16 rectangle, centred, drawn at the device's pixel ratio.
+        box = b.evaluate("(() => { const c = document.getElementById('canvas'), r = c.getBoundingClientRect();"
+                         " return [r.left, r.top, r.width, r.height, c.width, c.height]; })()")
+        check(box[2] == 360 and abs(box[3] - 640) <= 1 and abs(box[1] - 50) <= 1, f"canvas box {box}")
+        check(box[4] == 1080 and abs(box[5] - 1920) <= 3, f"drawing buffer {box[4]}x{box[5]}, not 3x the CSS size")
+        b.screenshot(ctx.shots / "web_start.png")
+        errors = console_errors(b)
+        check(not errors, f"console errors: {errors}")
+
+
+def test_real_touches_swipe_to_start_and_steer(ctx: Context):
+    with open_phone(ctx) as b:
+        wait_tap_to_start(b)
+        # A horizontal drag of more than 15 screen pixels starts the level; the finger stays down.
+        drag(b, (180, 560), (190, 560), 0.2, lift=False)
+        wait_state(b, "s.gameStep === 'Start'", "the level to start after the swipe")
+        # The body follows the finger sideways (0.01 world units a screen pixel), both ways, while
+        # it runs: small moves, so that it does not leave the track before the checks.
+        x1 = state(b)["body"]["center"][0]
+        b.touch("touchMove", [(200, 560)])
+        x2 = wait_state(b, f"s.body.center[0] > {x1} + 0.05 && [s.body.center[0]]", "the body to follow the finger right",
+                        20)[0]
+        b.touch("touchMove", [(180, 560)])
+        wait_state(b, f"s.body.center[0] < {x2} - 0.05", "the body to follow the finger left", 20)
+        b.touch("touchEnd", [])
+        errors = console_errors(b)
+        check(not errors, f"console errors: {errors}")
+
+
+def test_held_touch_skips_and_closes_the_rewarded_video(ctx: Context):
+    with open_phone(ctx) as b:
+        wait_tap_to_start(b)
+        hold(b, b.evaluate("window.pomelix.locate('Canvas/Skin')"), 0.08)
+        wait_state(b, "s.dialogs.includes('SkinView')", "the skin store to open")
+        b.screenshot(ctx.shots / "web_dialog.png")
+        video = "Canvas/SkinView/Panel/Bottom/FreeDiamonds/BtnVideo"
+        diamonds = state(b)["diamondCounter"]
+
+        # Skip: held 150 ms, as a person presses, while the video plays.
+        hold(b, b.evaluate(f"window.pomelix.locate('{video}')"), 0.08)
+        wait_state(b, "s.ad.screen === 'RewardedVideo' && s.ad.skipEnabled", "the rewarded video")
+        hold(b, b.evaluate("window.pomelix.adButtons().skip"), 0.15)
+        wait_state(b, "s.ad.screen === 'None'", "the held Skip to leave the video")
+        check(state(b)["dialogs"][-1:] == ["SkinView"], "the store did not stay open under the skipped video")
+
+        # The end card's X: held 150 ms once the video has played.
+        hold(b, b.evaluate(f"window.pomelix.locate('{video}')"), 0.08)
+        wait_state(b, "s.ad.screen === 'VideoEndCard' && s.ad.closeEnabled", "the video's end card", 120)
+        hold(b, b.evaluate("window.pomelix.adButtons().close"), 0.15)
+        wait_state(b, "s.ad.screen === 'None'", "the held X to close the end card")
+        wait_state(b, f"s.diamondCounter !== {json.dumps(diamonds)}", "the video's reward")
+        check(state(b)["dialogs"][-1:] == ["SkinView"], "closing the end card also closed the store beneath it")
+
+
+def test_bot_wins_level_one_and_the_level_survives_a_reload(ctx: Context):
+    with open_phone(ctx, autoplay=1, levels=1, seed=1) as b:
+        b.wait_for("document.title === 'Pomelix: done'", LEVEL_SECONDS, "the bot's level 1 to end")
+        ended = json.loads(b.evaluate("document.getElementById('pomelix-state').textContent"))
+        check(b.evaluate("window.pomelix.exitCode") == 0, "the run did not end with status 0")
+        check(ended["player"]["level"] == 2, f"stored level after the win: {ended['player'].get('level')}")
+        check(b.evaluate("window.pomelix.saved()", await_promise=True), "the save never reached IndexedDB")
+        # The same browser profile, a new page load: the store comes back from IndexedDB.
+        b.navigate(ctx.url())
+        wait_tap_to_start(b)
+        s = state(b)
+        check(s["player"]["level"] == 2, f"stored level after the reload: {s['player'].get('level')}")
+        check(s["level"]["id"] == 2, f"the level played after the reload: {s['level']['id']}")
+        errors = console_errors(b)
+        check(not errors, f"console errors: {errors}")
+
+
+TESTS = [test_page_loads_clean_to_the_start_swipe, test_real_touches_swipe_to_start_and_steer,
+         test_held_touch_skips_and_closes_the_rewarded_video, test_bot_wins_level_one_and_the_level_survives_a_reload]
+
+
+def main() -> int:
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("site", type=Path)
+    parser.add_argument("--screenshots", type=Path, default=ROOT / "build/web-test")
+    parser.add_argument("-k", dest="only", default="")
+    args = parser.parse_args()
+    args.screenshots.mkdir(parents=True, exist_ok=True)
+    ctx = Context(args.site, args.screenshots)
+    passed = failed = 0
+    try:
+        for test in TESTS:
+            if args.only not in test.__name__:
+                continue
+            start = time.monotonic()
+            try:
+                test(ctx)
+                passed += 1
+                print(f"PASS {test.__name__} ({time.monotonic() - start:.1f} s)", flush=True)
+            except (AssertionError, BrowserError) as error:
+                failed += 1
+                print(f"FAIL {test.__name__} ({time.monotonic() - start:.1f} s): {error}", flush=True)
+            except Exception:
+                failed += 1
+                print(f"FAIL {test.__name__}:\n{traceback.format_exc()}", flush=True)
+    finally:
+        ctx.close()
+    print(f"web: {passed} passed, {failed} failed")
+    return 0 if failed == 0 and passed > 0 else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
