@@ -1,5 +1,5 @@
 // What the page (engine/platform/web) asks the running game, for window.pomelix: the state line,
-// where a button is, and where the stand-in ad's buttons are. Called between frames.
+// and where a button is. Called between frames.
 
 #include <emscripten.h>
 
@@ -10,7 +10,6 @@
 #include "app/RunnerCommands.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Screen.h"
-#include "engine/platform/StandInAdOverlay.h"
 #include "engine/ui/UiSystem.h"
 
 namespace {
@@ -20,8 +19,6 @@ const char* Keep(std::string& slot, std::string text) {
   slot = std::move(text);
   return slot.c_str();
 }
-
-nlohmann::json Rect(const glm::vec4& r) { return {r.x, r.y, r.z, r.w}; }
 
 }  // namespace
 
@@ -40,15 +37,4 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pomelix_locate(const char* objectPat
   if (!at) return Keep(json, "null");
   return Keep(json, nlohmann::json{{"screen", {engine::Screen::width(), engine::Screen::height()}},
                                    {"at", {at->x, at->y}}}.dump());
-}
-
-/// {"screen": [w, h], "close": [x, y, w, h], "skip": [x, y, w, h]}: where the stand-in ad's
-/// buttons are drawn (screen pixels, origin bottom-left), or "null" without the overlay.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* pomelix_ad_buttons() {
-  static std::string json;
-  auto* overlay = engine::Engine::Get().GetSystem<engine::StandInAdOverlay>();
-  if (!overlay) return Keep(json, "null");
-  return Keep(json, nlohmann::json{{"screen", {engine::Screen::width(), engine::Screen::height()}},
-                                   {"close", Rect(overlay->closeRect())},
-                                   {"skip", Rect(overlay->skipRect())}}.dump());
 }

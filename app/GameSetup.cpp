@@ -94,7 +94,8 @@ std::string AnalyticsState() {
   return events.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-// The stand-in's full-screen ad and banner, so that a run can see what covers the game.
+// The stand-in's full-screen ad and banner, and where its buttons are (screen pixels, origin
+// bottom-left) while they may be pressed, so that a run can see what covers the game.
 std::string AdState() {
   auto* sdk = dynamic_cast<engine::StandInSdk*>(AndroidUtils::InstalledBridge());
   if (!sdk) return "null";
@@ -106,10 +107,12 @@ std::string AdState() {
     case engine::StandInScreen::RewardedVideo: screen = "RewardedVideo"; break;
     case engine::StandInScreen::VideoEndCard: screen = "VideoEndCard"; break;
   }
+  auto* overlay = engine::Engine::Get().GetSystem<engine::StandInAdOverlay>();
+  auto rect = [](const glm::vec4& r) { return nlohmann::json::array({r.x, r.y, r.z, r.w}); };
   return nlohmann::json{{"screen", screen},
                         {"placement", view.placement},
-                        {"closeEnabled", view.closeEnabled},
-                        {"skipEnabled", view.skipEnabled},
+                        {"close", overlay && view.closeEnabled ? rect(overlay->closeRect()) : nlohmann::json()},
+                        {"skip", overlay && view.skipEnabled ? rect(overlay->skipRect()) : nlohmann::json()},
                         {"banner", view.bannerShown ? nlohmann::json(view.bannerPlacement) : nlohmann::json()}}
       .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }

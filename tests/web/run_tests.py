@@ -166,15 +166,15 @@ def test_held_touch_skips_and_closes_the_rewarded_video(ctx: Context):
 
         # Skip: held 150 ms, as a person presses, while the video plays.
         hold(b, b.evaluate(f"window.pomelix.locate('{video}')"), 0.08)
-        wait_state(b, "s.ad.screen === 'RewardedVideo' && s.ad.skipEnabled", "the rewarded video")
-        hold(b, b.evaluate("window.pomelix.adButtons().skip"), 0.15)
+        wait_state(b, "s.ad.screen === 'RewardedVideo' && s.ad.skip", "the rewarded video")
+        hold(b, b.evaluate("window.pomelix.adButton('skip')"), 0.15)
         wait_state(b, "s.ad.screen === 'None'", "the held Skip to leave the video")
         check(state(b)["dialogs"][-1:] == ["SkinView"], "the store did not stay open under the skipped video")
 
         # The end card's X: held 150 ms once the video has played.
         hold(b, b.evaluate(f"window.pomelix.locate('{video}')"), 0.08)
-        wait_state(b, "s.ad.screen === 'VideoEndCard' && s.ad.closeEnabled", "the video's end card", 120)
-        hold(b, b.evaluate("window.pomelix.adButtons().close"), 0.15)
+        wait_state(b, "s.ad.screen === 'VideoEndCard' && s.ad.close", "the video's end card", 120)
+        hold(b, b.evaluate("window.pomelix.adButton('close')"), 0.15)
         wait_state(b, "s.ad.screen === 'None'", "the held X to close the end card")
         wait_state(b, f"s.diamondCounter !== {json.dumps(diamonds)}", "the video's reward")
         check(state(b)["dialogs"][-1:] == ["SkinView"], "closing the end card also closed the store beneath it")

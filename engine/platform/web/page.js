@@ -103,13 +103,12 @@
     // Where a finger presses the active UI object at an object path ("Canvas/ResultView/btnClaim"),
     // in the page's CSS pixels; null when there is none.
     locate: (path) => toPage(callJson('pomelix_locate', path), (answer) => answer.at),
-    // Where the stand-in ad's close and skip buttons are, as {close: [x, y], skip: [x, y]} centres
-    // in CSS pixels; null without the ad overlay.
-    adButtons: () => {
-      const answer = callJson('pomelix_ad_buttons');
-      if (!answer) return null;
-      const centre = (r) => toPage(answer, () => [r[0] + r[2] / 2, r[1] + r[3] / 2]);
-      return {close: centre(answer.close), skip: centre(answer.skip)};
+    // Where a finger presses the stand-in ad's close or skip button (which: 'close' or 'skip'),
+    // in CSS pixels; null while that button cannot be pressed.
+    adButton: (which) => {
+      const box = pomelix.state().ad[which];
+      if (!box) return null;
+      return toPage({screen: [canvas.width, canvas.height]}, () => [box[0] + box[2] / 2, box[1] + box[3] / 2]);
     },
     // The run's measurements (?metrics=1), one JSON object a line.
     metrics: () => { try { return Module['FS'].readFile(metricsFile, {encoding: 'utf8'}); } catch (e) { return ''; } },
