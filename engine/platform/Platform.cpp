@@ -74,7 +74,13 @@ BrowserLoop& Loop() {
 
 void BrowserFrame() {
   BrowserLoop& loop = Loop();
-  if (loop.frame()) return;
+  // Without a picture nothing waits for the display: a headless run takes several of its fixed
+  // frames per animation frame, leaving the page time to breathe.
+  constexpr double kHeadlessBudgetMs = 12;
+  const double start = emscripten_get_now();
+  bool more = loop.frame();
+  while (more && S().headless && emscripten_get_now() - start < kHeadlessBudgetMs) more = loop.frame();
+  if (more) return;
   emscripten_cancel_main_loop();
   loop.frame = nullptr;
   auto finish = std::move(loop.finish);

@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """Serves the browser build (build/web) over HTTP, each file gzip-compressed when the browser
 accepts it (make_site.py writes the .gz copies). Usage: serve.py FOLDER [ADDR:PORT]; port 0 picks
-a free one. Prints "serving http://ADDR:PORT/" once it listens."""
+a free one. Prints "serving http://ADDR:PORT/" once it listens. --isolate adds the headers that make
+the page cross-origin isolated, where browsers give finer timers (the benchmark uses it; the game
+itself needs no shared memory)."""
 
 import http.server
 import os
@@ -19,7 +21,7 @@ TYPES = {
 }
 
 
-def make_handler(root: Path):
+def make_handler(root: Path, isolate: bool):
     class Handler(http.server.BaseHTTPRequestHandler):
         protocol_version = "HTTP/1.1"
 
@@ -49,6 +51,9 @@ def make_handler(root: Path):
             self.send_header("Content-Length", str(len(data)))
             # The service worker keeps the offline copy; the server always asks to revalidate.
             self.send_header("Cache-Control", "no-cache")
+            if isolate:
+                self.send_header("Cross-Origin-Opener-Policy", "same-origin")
+                self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
             self.end_headers()
             if not head_only:
                 self.wfile.write(data)
@@ -61,15 +66,17 @@ def make_handler(root: Path):
 
 
 def main() -> int:
-    if len(sys.argv) < 2:
+    args = [a for a in sys.argv[1:] if a != "--isolate"]
+    isolate = len(args) != len(sys.argv) - 1
+    if not args:
         print(__doc__, file=sys.stderr)
         return 2
-    root = Path(sys.argv[1]).resolve()
+    root = Path(args[0]).resolve()
     if not (root / "index.html").is_file():
         print(f"serve: {root} has no index.html; run scripts/web.sh first", file=sys.stderr)
         return 1
-    host, _, port = (sys.argv[2] if len(sys.argv) > 2 else "127.0.0.1:8080").rpartition(":")
-    server = http.server.ThreadingHTTPServer((host or "127.0.0.1", int(port)), make_handler(root))
+    host, _, port = (args[1] if len(args) > 1 else "127.0.0.1:8080").rpartition(":")
+    server = http.server.ThreadingHTTPServer((host or "127.0.0.1", int(port)), make_handler(root, isolate))
     print(f"serving http://{server.server_address[0]}:{server.server_address[1]}/", flush=True)
     try:
         server.serve_forever()

@@ -31,9 +31,10 @@ class BrowserError(RuntimeError):
 
 
 class Browser:
-    """One Chromium with one page. Use as a context manager; close() ends the process it started."""
+    """One Chromium with one page, its console captured unless console=False. Use as a context
+    manager; close() ends the process it started."""
 
-    def __init__(self, timeout: float = 60.0):
+    def __init__(self, timeout: float = 60.0, console: bool = True):
         self.timeout = timeout
         self.profile = tempfile.mkdtemp(prefix="pomelix-chromium-")
         args = [find_chromium(), "--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
@@ -54,7 +55,8 @@ class Browser:
         self.ws = websocket.create_connection(self._page_socket(), timeout=timeout, suppress_origin=True)
         self._reader = threading.Thread(target=self._read, daemon=True)
         self._reader.start()
-        for domain in ("Page", "Runtime", "Log"):
+        # Reporting the console costs the page time for every line it logs: measurements leave it off.
+        for domain in ("Page", "Runtime", "Log") if console else ("Page",):
             self.call(domain + ".enable")
 
     def _page_socket(self) -> str:
@@ -183,8 +185,9 @@ class Browser:
 class Server:
     """scripts/web/serve.py on an ephemeral loopback port; close() ends it."""
 
-    def __init__(self, site: Path, serve_script: Path):
-        self.process = subprocess.Popen(["/usr/bin/python3", str(serve_script), str(site), "127.0.0.1:0"],
+    def __init__(self, site: Path, serve_script: Path, isolate: bool = False):
+        self.process = subprocess.Popen(["/usr/bin/python3", str(serve_script), str(site), "127.0.0.1:0"] +
+                                        (["--isolate"] if isolate else []),
                                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
                                         env=dict(os.environ, POMELIX_SERVE_QUIET="1"))
         line = self.process.stdout.readline()

@@ -13,6 +13,7 @@
   const params = new URLSearchParams(location.search);
   const flags = [
     {param: 'autoplay', flag: '--autoplay', pattern: /^1$/, switch: true},
+    {param: 'headless', flag: '--headless', pattern: /^1$/, switch: true},
     {param: 'levels', flag: '--levels', pattern: /^[0-9]{1,6}$/},
     {param: 'frames', flag: '--frames', pattern: /^[0-9]{1,9}$/},
     {param: 'seed', flag: '--seed', pattern: /^[0-9]{1,19}$/},
@@ -110,6 +111,8 @@
       if (!box) return null;
       return toPage({screen: [canvas.width, canvas.height]}, () => [box[0] + box[2] / 2, box[1] + box[3] / 2]);
     },
+    // Bytes of the game's WebAssembly memory now (it only grows).
+    memoryBytes: () => Module['HEAPU8'].buffer.byteLength,
     // The run's measurements (?metrics=1), one JSON object a line.
     metrics: () => { try { return Module['FS'].readFile(metricsFile, {encoding: 'utf8'}); } catch (e) { return ''; } },
     // Resolves once every committed store write has reached IndexedDB.
