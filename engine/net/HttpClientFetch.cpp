@@ -15,12 +15,36 @@
 extern "C" {
 // engine/net/web/HttpFetch.js
 void pomelix_http_start(int id, const char* method, const char* url, const char* body, int bodyLength,
-                        int connectTimeoutMs, int totalTimeoutMs);
+                        int connectTimeoutMs, int totalTimeoutMs, int stallTimeoutMs, int maxBodyBytes);
 void pomelix_http_cancel(int id);
 }
 
 namespace engine {
 namespace {
+
+/// The limits the desktop backend keeps to, kept here the same way: the page aborts a fetch that
+/// passes one and reports which (Abort), and the request fails with the same text.
+struct Bounds {
+  long connectTimeoutMs = HttpClient::kConnectTimeoutSeconds * 1000;  // until the answer's headers
+  long totalTimeoutMs = HttpClient::kTotalTimeoutSeconds * 1000;      // the whole request
+  long stallTimeoutMs = 10000;                                        // no byte of the body
+  long maxBodyBytes = 1024 * 1024;                                    // the body, decompressed
+};
+
+/// Why the page gave up on a fetch (engine/net/web/HttpFetch.js passes these numbers).
+enum class Abort { None = 0, Connect = 1, Total = 2, Stall = 3, TooLarge = 4 };
+
+std::string AbortText(Abort why, const Bounds& b, std::string browserText) {
+  switch (why) {
+    case Abort::Connect: return "no connection within " + std::to_string(b.connectTimeoutMs) + " ms";
+    case Abort::Total: return "no answer within " + std::to_string(b.totalTimeoutMs) + " ms";
+    case Abort::Stall: return "answer stalled: nothing for " + std::to_string(b.stallTimeoutMs) + " ms";
+    case Abort::TooLarge: return "answer larger than " + std::to_string(b.maxBodyBytes) + " bytes";
+    case Abort::None: break;
+  }
+  // The browser does not say what failed (no name, refused, TLS...): its own words are kept.
+  return "cannot reach the server (" + browserText + ")";
+}
 
 /// How the page settled a request; delivered at the next Poll.
 struct Settlement {
@@ -28,6 +52,7 @@ struct Settlement {
   uint64_t order = 0;  // completion order across the process
   bool success = false;
   std::string text;    // the body, or the error text
+  Bounds bounds;
 };
 
 // Requests the page may still settle, by id; ids are never reused in a process.
@@ -88,8 +113,8 @@ struct HttpClient::Request {
 }  // namespace engine
 
 // Called by the page when a fetch settles: status 200..299 with the body, another status with
-// none, or status 0 with the error text.
-extern "C" EMSCRIPTEN_KEEPALIVE void pomelix_http_settled(int id, int status, const char* text, int length) {
+// none, or status 0 with why it was given up (engine::Abort) and the browser's error text.
+extern "C" EMSCRIPTEN_KEEPALIVE void pomelix_http_settled(int id, int status, int abort, const char* text, int length) {
   auto& inFlight = engine::InFlight();
   auto it = inFlight.find(id);
   if (it == inFlight.end()) return;  // cancelled meanwhile
@@ -99,8 +124,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE void pomelix_http_settled(int id, int status, co
   result.finished = true;
   result.order = ++settled;
   result.success = status >= 200 && status < 300;
-  if (result.success || status == 0) {
-    result.text.assign(text, static_cast<size_t>(std::max(length, 0)));
+  std::string body(text, static_cast<size_t>(std::max(length, 0)));
+  if (result.success) {
+    result.text = std::move(body);
+  } else if (status == 0) {
+    result.text = engine::AbortText(static_cast<engine::Abort>(abort), result.bounds, std::move(body));
   } else {
     result.text = "HTTP " + std::to_string(status);
   }
@@ -133,7 +161,7 @@ void HttpClient::PostForm(std::string url, std::vector<HttpFormField> fields, Ht
 
 void HttpClient::Start(std::unique_ptr<Request> request) {
   // URLs come from servers and configuration: only http and https are fetched.
-  if (!IsHttpUrl(request->url)) request->startError = "Protocol not supported or disabled";
+  if (!IsHttpUrl(request->url)) request->startError = "only http and https URLs are fetched";
   if (!request->startError.empty()) {
     Log::Warn("http: cannot start request for " + request->url + ": " + request->startError);
     failed_.push_back(std::move(request));
@@ -141,9 +169,11 @@ void HttpClient::Start(std::unique_ptr<Request> request) {
   }
   request->id = NextId();
   InFlight()[request->id] = &request->result;
+  const Bounds& b = request->result.bounds;
   pomelix_http_start(request->id, request->isPost ? "POST" : "GET", request->url.c_str(), request->postBody.data(),
-                     static_cast<int>(request->postBody.size()), static_cast<int>(kConnectTimeoutSeconds * 1000),
-                     static_cast<int>(kTotalTimeoutSeconds * 1000));
+                     static_cast<int>(request->postBody.size()), static_cast<int>(b.connectTimeoutMs),
+                     static_cast<int>(b.totalTimeoutMs), static_cast<int>(b.stallTimeoutMs),
+                     static_cast<int>(b.maxBodyBytes));
   active_.push_back(std::move(request));
 }
 

@@ -24,30 +24,41 @@ LEVEL_SECONDS = 300
 
 class UnionServer:
     """The union configuration the game asks for at start, served cross-origin on loopback as a
-    real server would (with CORS), so the page's fetch backend has a real answer to read."""
+    real server would (with CORS), so the page's fetch backend has a real answer to read. `answer`
+    decides how it answers: (status, body bytes, seconds to stall after the first body bytes)."""
 
     BODY = json.dumps({"longInterval": 60, "shortInterval": 30, "union3": False, "noUnion3": False}).encode()
 
     def __init__(self):
-        body = self.BODY
         self.requests = 0
+        self.answer = (200, self.BODY, 0)
         owner = self
 
         class Handler(http.server.BaseHTTPRequestHandler):
             def do_GET(self):  # noqa: N802
                 owner.requests += 1
-                self.send_response(200)
+                status, body, stall = owner.answer
+                self.send_response(status)
                 self.send_header("Content-Type", "application/json")
                 self.send_header("Access-Control-Allow-Origin", "*")
                 self.send_header("Cross-Origin-Resource-Policy", "cross-origin")
                 self.send_header("Content-Length", str(len(body)))
                 self.end_headers()
-                self.wfile.write(body)
+                try:
+                    if stall:
+                        self.wfile.write(body[:10])
+                        self.wfile.flush()
+                        time.sleep(stall)
+                        body = body[10:]
+                    self.wfile.write(body)
+                except OSError:  # the page gave up on it
+                    pass
 
             def log_message(self, *args):
                 pass
 
         self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.server.daemon_threads = True
         self.url = f"http://127.0.0.1:{self.server.server_address[1]}/union.json"
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
 
@@ -198,8 +209,36 @@ def test_bot_wins_level_one_and_the_level_survives_a_reload(ctx: Context):
         check(not errors, f"console errors: {errors}")
 
 
+def test_http_answers_reach_the_game_as_on_the_desktop(ctx: Context):
+    # The game's start-up request for its union configuration, answered in every way that matters;
+    # the game logs what it got: the body, or the failure's text, the desktop's texts for bounds.
+    closed_port = ctx.union.url.replace(str(ctx.union.server.server_address[1]), "9")
+    cases = [
+        ("a 2xx answer reaches the game byte for byte", (200, UnionServer.BODY, 0), None,
+         "I Server Response:" + UnionServer.BODY.decode()),
+        ("another status is the status, as curl reports it", (404, b"not here", 0), None, "failed: HTTP 404"),
+        ("an answer over the size bound is stopped", (200, b"x" * (2 * 1024 * 1024), 0), None,
+         "failed: answer larger than 1048576 bytes"),
+        ("an answer that stops sending is given up", (200, UnionServer.BODY, 15), None,
+         "failed: answer stalled: nothing for 10000 ms"),
+        ("no server at all is a failure, not a hang", (200, b"", 0), closed_port, "failed: cannot reach the server ("),
+    ]
+    for reason, answer, url, expected in cases:
+        ctx.union.answer = answer
+        params = {"union": url} if url else {}
+        with open_phone(ctx, **params) as b:
+            try:
+                b.wait_for(f"window.pomelix && window.pomelix.log.some((l) => l.includes({json.dumps(expected)}))", 60,
+                           f"the log line {expected!r}")
+            except BrowserError as error:
+                lines = [line for line in b.evaluate("window.pomelix.log") if "http" in line or "Server" in line]
+                raise AssertionError(f"{reason}: {error}; http lines: {lines}")
+    ctx.union.answer = (200, UnionServer.BODY, 0)
+
+
 TESTS = [test_page_loads_clean_to_the_start_swipe, test_real_touches_swipe_to_start_and_steer,
-         test_held_touch_skips_and_closes_the_rewarded_video, test_bot_wins_level_one_and_the_level_survives_a_reload]
+         test_held_touch_skips_and_closes_the_rewarded_video, test_bot_wins_level_one_and_the_level_survives_a_reload,
+         test_http_answers_reach_the_game_as_on_the_desktop]
 
 
 def main() -> int:
