@@ -236,9 +236,49 @@ def test_http_answers_reach_the_game_as_on_the_desktop(ctx: Context):
     ctx.union.answer = (200, UnionServer.BODY, 0)
 
 
+def set_page_hidden(b: Browser, hidden: bool):
+    """The page goes to the background (another tab, the phone's home screen) and back, as the
+    browser tells it: visibilityState and a visibilitychange event."""
+    b.evaluate(f"Object.defineProperty(document, 'visibilityState', {{value: '{'hidden' if hidden else 'visible'}', "
+               f"configurable: true}}); Object.defineProperty(document, 'hidden', {{value: {str(hidden).lower()}, "
+               "configurable: true}); document.dispatchEvent(new Event('visibilitychange')); true")
+
+
+def log_count(b: Browser, text: str) -> int:
+    return b.evaluate(f"window.pomelix.log.filter((l) => l.includes({json.dumps(text)})).length")
+
+
+def test_sound_starts_at_the_first_touch_and_a_hidden_page_pauses(ctx: Context):
+    with open_phone(ctx) as b:
+        wait_tap_to_start(b)
+        audio = "Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state"
+        # A browser keeps a page's sound suspended until a gesture (headless Chromium driven over
+        # DevTools lets it run from the start, so it is suspended here as a phone's browser does).
+        b.evaluate("Module.SDL2.audioContext.suspend().then(() => true)", await_promise=True)
+        check(b.evaluate(audio) == "suspended", f"sound before any touch: {b.evaluate(audio)}")
+        hold(b, (180, 300), 0.05)
+        b.wait_for(f"({audio}) === 'running'", 20, "the sound to start at the first touch")
+
+        scheduled = log_count(b, "java: scheduleNotification")
+        unscheduled = log_count(b, "java: unscheduleNotification")
+        set_page_hidden(b, True)
+        # The app's pause runs when the page says it is hidden, not at the next frame (a hidden
+        # page draws none): the notifications are scheduled at once, and their file is written.
+        now = log_count(b, "java: scheduleNotification") - scheduled
+        check(now == 14, f"{now} notifications scheduled on hiding, not 14")
+        saved = b.evaluate("JSON.parse(Module.FS.readFile('/data/notifications.json', {encoding: 'utf8'})).length")
+        check(saved == 14, f"notifications.json holds {saved}")
+        check(b.evaluate(f"({audio})") == "running", "the page's sound itself stays on; the game pauses its voices")
+        set_page_hidden(b, False)
+        b.wait_for(f"window.pomelix.log.filter((l) => l.includes('java: unscheduleNotification')).length > {unscheduled}",
+                   20, "the notifications to be cancelled when the page shows again")
+        wait_state(b, "s.gameStep === 'TapToStart'", "the level to wait for its swipe again")
+
+
 TESTS = [test_page_loads_clean_to_the_start_swipe, test_real_touches_swipe_to_start_and_steer,
          test_held_touch_skips_and_closes_the_rewarded_video, test_bot_wins_level_one_and_the_level_survives_a_reload,
-         test_http_answers_reach_the_game_as_on_the_desktop]
+         test_http_answers_reach_the_game_as_on_the_desktop,
+         test_sound_starts_at_the_first_touch_and_a_hidden_page_pauses]
 
 
 def main() -> int:
