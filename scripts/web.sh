@@ -26,6 +26,7 @@ mapfile -t prefixes < <(scripts/web/build_deps.sh "$cache")
 deps=$(IFS=';'; echo "${prefixes[*]}")
 echo "== web: libraries ready ($(( $(date +%s) - start )) s)"
 
+mkdir -p build
 emcmake cmake -S . -B build/web-build -G Ninja -DCMAKE_BUILD_TYPE=Release -DPOMELIX_BUILD_TESTS=OFF \
   -DPOMELIX_BUILD_BENCH=OFF -DPOMELIX_BUILD_TOOLS=OFF -DPOMELIX_WEB_DEPS="$deps" \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" > build/web-build.configure.log 2>&1 ||
