@@ -18,24 +18,25 @@ set(Boost_NO_BOOST_CMAKE ON)
 set(POMELIX_WEB_DEPS "" CACHE STRING "Install prefixes of the libraries built for the browser")
 set(POMELIX_HOST_INCLUDE "/usr/include" CACHE PATH "Where the host's header-only libraries are installed")
 
-function(pomelix_web_find_lib out name)
+# pomelix_web_find(out relative): the first prefix of POMELIX_WEB_DEPS that holds `relative`.
+function(pomelix_web_find out relative)
   foreach(prefix IN LISTS POMELIX_WEB_DEPS)
-    if(EXISTS "${prefix}/lib/lib${name}.a")
-      set(${out} "${prefix}/lib/lib${name}.a" PARENT_SCOPE)
-      return()
-    endif()
-  endforeach()
-  message(FATAL_ERROR "web: lib${name}.a is in none of POMELIX_WEB_DEPS (run scripts/web.sh)")
-endfunction()
-
-function(pomelix_web_find_include out relative)
-  foreach(prefix IN LISTS POMELIX_WEB_DEPS)
-    if(EXISTS "${prefix}/include/${relative}")
-      set(${out} "${prefix}/include" PARENT_SCOPE)
+    if(EXISTS "${prefix}/${relative}")
+      set(${out} "${prefix}" PARENT_SCOPE)
       return()
     endif()
   endforeach()
   message(FATAL_ERROR "web: ${relative} is in none of POMELIX_WEB_DEPS (run scripts/web.sh)")
+endfunction()
+
+function(pomelix_web_find_lib out name)
+  pomelix_web_find(prefix lib/lib${name}.a)
+  set(${out} "${prefix}/lib/lib${name}.a" PARENT_SCOPE)
+endfunction()
+
+function(pomelix_web_find_include out relative)
+  pomelix_web_find(prefix include/${relative})
+  set(${out} "${prefix}/include" PARENT_SCOPE)
 endfunction()
 
 # pomelix_web_target(Target INCLUDES dir... LIBS name...): an imported interface target.
