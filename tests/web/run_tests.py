@@ -69,6 +69,7 @@ class UnionServer:
 
 class Context:
     def __init__(self, site: Path, shots: Path):
+        self.site_server_folder = site
         self.site_server = Server(site, ROOT / "scripts/web/serve.py")
         self.union = UnionServer()
         self.shots = shots
@@ -162,6 +163,10 @@ def test_real_touches_swipe_to_start_and_steer(ctx: Context):
                         20)[0]
         b.touch("touchMove", [(180, 560)])
         wait_state(b, f"s.body.center[0] < {x2} - 0.05", "the body to follow the finger left", 20)
+        # The page itself neither scrolled, zoomed nor selected anything under the finger.
+        page = b.evaluate("[window.scrollX, window.scrollY, window.visualViewport.scale, "
+                          "String(document.getSelection())]")
+        check(page == [0, 0, 1, ""], f"the page moved under the finger: scroll, zoom, selection {page}")
         b.touch("touchEnd", [])
         errors = console_errors(b)
         check(not errors, f"console errors: {errors}")
@@ -275,10 +280,35 @@ def test_sound_starts_at_the_first_touch_and_a_hidden_page_pauses(ctx: Context):
         wait_state(b, "s.gameStep === 'TapToStart'", "the level to wait for its swipe again")
 
 
+def test_installable_and_offline_after_the_first_visit(ctx: Context):
+    # A server of its own, so that it can go away after the first visit.
+    site = Server(ctx.site_server_folder, ROOT / "scripts/web/serve.py")
+    try:
+        with Browser() as b:
+            b.phone()
+            b.navigate(f"{site.url}?union={ctx.union.url}")
+            wait_tap_to_start(b)
+            manifest = b.evaluate("fetch('manifest.webmanifest').then((r) => r.json())", await_promise=True)
+            check(manifest["display"] == "fullscreen" and manifest["orientation"] == "portrait", f"manifest {manifest}")
+            sizes = b.evaluate("Promise.all(%s.map((i) => fetch(i.src).then((r) => r.blob()).then((blob) => "
+                               "createImageBitmap(blob)).then((img) => img.width + 'x' + img.height)))"
+                               % json.dumps(manifest["icons"]), await_promise=True)
+            check(sizes == [i["sizes"] for i in manifest["icons"]], f"icons {sizes}")
+            check(b.evaluate("navigator.serviceWorker.ready.then(() => true)", await_promise=True),
+                  "no service worker")
+            site.close()
+            b.navigate(f"{site.url}?union={ctx.union.url}")
+            wait_tap_to_start(b)
+            check(b.evaluate("navigator.serviceWorker.controller !== null"), "the page did not come from the worker")
+    finally:
+        site.close()
+
+
 TESTS = [test_page_loads_clean_to_the_start_swipe, test_real_touches_swipe_to_start_and_steer,
          test_held_touch_skips_and_closes_the_rewarded_video, test_bot_wins_level_one_and_the_level_survives_a_reload,
          test_http_answers_reach_the_game_as_on_the_desktop,
-         test_sound_starts_at_the_first_touch_and_a_hidden_page_pauses]
+         test_sound_starts_at_the_first_touch_and_a_hidden_page_pauses,
+         test_installable_and_offline_after_the_first_visit]
 
 
 def main() -> int:
