@@ -149,6 +149,22 @@ def test_page_loads_clean_to_the_start_swipe(ctx: Context):
         check(not errors, f"console errors: {errors}")
 
 
+def test_a_landscape_window_keeps_the_portrait_picture_centred(ctx: Context):
+    with open_phone(ctx) as b:
+        wait_tap_to_start(b)
+        b.call("Emulation.setDeviceMetricsOverride", width=740, height=360, deviceScaleFactor=3, mobile=True)
+        box = "(() => { const c = document.getElementById('canvas'), r = c.getBoundingClientRect();" \
+              " return [r.left, r.top, r.width, r.height, c.width, c.height]; })()"
+        # 9:16 of the height, centred, with the page's plain background beside it; the drawing
+        # buffer follows at the device's pixel ratio.
+        b.wait_for(f"(([x, y, w, h, bw, bh]) => Math.abs(w - 202.5) <= 1 && h === 360 && bw === Math.round(w * 3))({box})",
+                   20, "the picture to fit the landscape window")
+        x, y, w, h, _, _ = b.evaluate(box)
+        check(abs(x - (740 - w) / 2) <= 1 and y == 0, f"picture at {x}, {y}")
+        frame = state(b)["frame"]
+        wait_state(b, f"s.frame > {frame} + 10 && s.gameStep === 'TapToStart'", "the game to go on after the resize")
+
+
 def test_real_touches_swipe_to_start_and_steer(ctx: Context):
     with open_phone(ctx) as b:
         wait_tap_to_start(b)
@@ -304,7 +320,8 @@ def test_installable_and_offline_after_the_first_visit(ctx: Context):
         site.close()
 
 
-TESTS = [test_page_loads_clean_to_the_start_swipe, test_real_touches_swipe_to_start_and_steer,
+TESTS = [test_page_loads_clean_to_the_start_swipe, test_a_landscape_window_keeps_the_portrait_picture_centred,
+         test_real_touches_swipe_to_start_and_steer,
          test_held_touch_skips_and_closes_the_rewarded_video, test_bot_wins_level_one_and_the_level_survives_a_reload,
          test_http_answers_reach_the_game_as_on_the_desktop,
          test_sound_starts_at_the_first_touch_and_a_hidden_page_pauses,
