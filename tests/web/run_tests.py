@@ -195,7 +195,6 @@ def test_held_touch_skips_and_closes_the_rewarded_video(ctx: Context):
         wait_state(b, "s.dialogs.includes('SkinView')", "the skin store to open")
         b.screenshot(ctx.shots / "web_dialog.png")
         video = "Canvas/SkinView/Panel/Bottom/FreeDiamonds/BtnVideo"
-        diamonds = state(b)["diamondCounter"]
 
         # Skip: held 150 ms, as a person presses, while the video plays.
         hold(b, b.evaluate(f"window.pomelix.locate('{video}')"), 0.08)
@@ -204,13 +203,18 @@ def test_held_touch_skips_and_closes_the_rewarded_video(ctx: Context):
         wait_state(b, "s.ad.screen === 'None'", "the held Skip to leave the video")
         check(state(b)["dialogs"][-1:] == ["SkinView"], "the store did not stay open under the skipped video")
 
-        # The end card's X: held 150 ms once the video has played.
+        # The end card's X: held 150 ms once the video has played. The stand-in loads its next
+        # video a second of game time after the last one.
+        skipped_at = state(b)["time"]
+        wait_state(b, f"s.time > {skipped_at} + 1.5", "the next video to load")
         hold(b, b.evaluate(f"window.pomelix.locate('{video}')"), 0.08)
-        wait_state(b, "s.ad.screen === 'VideoEndCard' && s.ad.close", "the video's end card", 120)
+        wait_state(b, "s.ad.screen === 'RewardedVideo'", "the second rewarded video")
+        wait_state(b, "s.ad.screen === 'VideoEndCard' && s.ad.close", "the video's end card (15 s of game time)",
+                   LEVEL_SECONDS)
         hold(b, b.evaluate("window.pomelix.adButton('close')"), 0.15)
         wait_state(b, "s.ad.screen === 'None'", "the held X to close the end card")
-        wait_state(b, f"s.diamondCounter !== {json.dumps(diamonds)}", "the video's reward")
-        check(state(b)["dialogs"][-1:] == ["SkinView"], "closing the end card also closed the store beneath it")
+        # The reward is offered over the store, which the press on X did not close.
+        wait_state(b, "s.dialogs.join() === 'SkinView,GetItemView'", "the video's reward over the store")
 
 
 def test_bot_wins_level_one_and_the_level_survives_a_reload(ctx: Context):
