@@ -57,7 +57,10 @@ cmake_lib() {
 }
 
 
-cmake_lib libsdl2 "" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF
+# Only what the game uses: video (the canvas and its WebGL context), events, audio, timers; no 2D
+# renderer, joysticks, haptics, sensors or power queries.
+cmake_lib libsdl2 "" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF -DSDL_RENDER=OFF \
+  -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF
 
 # CMake's type-size check reads the sizes out of the linked test program, which emscripten puts
 # in the .wasm beside it: give wasm32's sizes.
@@ -81,9 +84,27 @@ cmake_lib libsdl2-mixer "libsdl2" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=O
   -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF \
   -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_CMD=OFF
 
-cmake_lib bullet "" -DBUILD_BULLET2_DEMOS=OFF -DBUILD_EXTRAS=OFF -DBUILD_UNIT_TESTS=OFF \
-  -DBUILD_CPU_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_PYBULLET=OFF -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF \
-  -DBUILD_BULLET3=OFF -DINSTALL_LIBS=ON -DUSE_GRAPHICAL_BENCHMARK=OFF -DBUILD_SHARED_LIBS=OFF
+# Bullet: only its collision library and LinearMath, which is all the game links, with their
+# headers in the layout Bullet installs them (include/bullet/...).
+bullet_args=(-DBUILD_BULLET2_DEMOS=OFF -DBUILD_EXTRAS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_CPU_DEMOS=OFF
+  -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_PYBULLET=OFF -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF -DBUILD_BULLET3=OFF
+  -DUSE_GRAPHICAL_BENCHMARK=OFF)
+make_key bullet "" "${bullet_args[@]}" BulletCollision LinearMath
+out=${prefix[bullet]}
+if [ ! -f "$out/.done" ]; then
+  echo "web deps: building bullet ${version[bullet]}" >&2
+  rm -rf "$out" "$out.build"
+  mkdir -p "$out/lib" "$out/include/bullet"
+  { emcmake cmake -S "${srcdir[bullet]}" -B "$out.build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_C_FLAGS_RELEASE="$cflags" -DCMAKE_CXX_FLAGS_RELEASE="$cflags" -DBUILD_SHARED_LIBS=OFF \
+      -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" "${bullet_args[@]}" &&
+    cmake --build "$out.build" -j "$jobs" --target BulletCollision LinearMath; } > "$out.log" 2>&1 ||
+    { tail -30 "$out.log" >&2; exit 1; }
+  cp "$out.build/src/BulletCollision/libBulletCollision.a" "$out.build/src/LinearMath/libLinearMath.a" "$out/lib/"
+  (cd "${srcdir[bullet]}/src" && find . -name '*.h' -exec cp --parents {} "$out/include/bullet/" \;)
+  rm -rf "$out.build"
+  touch "$out/.done"
+fi
 
 # SQLite: the amalgamation is generated on the host (it needs tclsh), then compiled with emcc.
 make_key sqlite3 "" "-DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION"
