@@ -149,6 +149,15 @@ def test_page_loads_clean_to_the_start_swipe(ctx: Context):
         check(not errors, f"console errors: {errors}")
 
 
+def test_a_setting_the_game_refuses_is_shown_on_the_page(ctx: Context):
+    # The runner refuses --levels 0 before its first frame, as on the desktop (status 2).
+    with open_phone(ctx, levels=0) as b:
+        text = b.wait_for("window.pomelix && window.pomelix.exitCode !== null && "
+                          "document.getElementById('loading').textContent", LOAD_SECONDS, "the refusal on the page")
+        check(b.evaluate("window.pomelix.exitCode") == 2, "the refusal's status is not 2")
+        check("--levels expects" in text and not b.evaluate("window.pomelix.started"), f"the page says {text!r}")
+
+
 def test_a_landscape_window_keeps_the_portrait_picture_centred(ctx: Context):
     with open_phone(ctx) as b:
         wait_tap_to_start(b)
@@ -329,7 +338,7 @@ TESTS = [test_page_loads_clean_to_the_start_swipe, test_a_landscape_window_keeps
          test_held_touch_skips_and_closes_the_rewarded_video, test_bot_wins_level_one_and_the_level_survives_a_reload,
          test_http_answers_reach_the_game_as_on_the_desktop,
          test_sound_starts_at_the_first_touch_and_a_hidden_page_pauses,
-         test_installable_and_offline_after_the_first_visit]
+         test_installable_and_offline_after_the_first_visit, test_a_setting_the_game_refuses_is_shown_on_the_page]
 
 
 def main() -> int:

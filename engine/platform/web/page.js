@@ -143,7 +143,15 @@
       loadingFill.style.width = '100%';
     },
     postRun: [() => {
-      // main() has returned: the game runs on animation frames from here.
+      // main() has returned: the game runs on animation frames from here, unless it stopped
+      // before its first frame (a bad setting, missing content), with what it said last.
+      if (typeof EXITSTATUS !== 'undefined' && EXITSTATUS !== 0) {
+        pomelix.exitCode = EXITSTATUS;
+        // Its first line that is not information or a warning says why.
+        const why = pomelix.log.find((line) => !/^[IW] /.test(line));
+        fail('Pomelix did not start: ' + (why || 'status ' + EXITSTATUS));
+        return;
+      }
       loading.hidden = true;
       pomelix.started = true;
     }],
