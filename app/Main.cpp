@@ -98,6 +98,67 @@ void RegisterEverything() {
   RegisterGameplayComponents();
 }
 
+// One frame at a time, so that the platform drives the loop: a plain loop on the desktop, the
+// browser's animation frames in a page.
+class FrameLoop {
+ public:
+  FrameLoop(const AppOptions& opt, std::string firstScene, ScenarioDriver* driver, RunMetrics* metrics)
+      : opt_(opt), firstScene_(std::move(firstScene)), driver_(driver), metrics_(metrics) {}
+
+  /// Runs one frame; false once the run is over.
+  bool Step() {
+    engine::Engine& eng = engine::Engine::Get();
+    if (opt_.frames >= 0 && frame_ >= opt_.frames) return false;
+    double dt = 1.0 / 60.0;
+    if (!opt_.headless && !opt_.offscreen) {
+      // Real frame time in a window, capped so that a stall does not jump the game.
+      const auto now = Clock::now();
+      dt = std::min(std::chrono::duration<double>(now - last_).count(), 0.1);
+      last_ = now;
+    }
+    if (!engine::Platform::PumpEvents()) return false;
+    if (metrics_) metrics_->BeginFrame();
+    eng.RunFrame(dt);
+    if (metrics_) metrics_->EndFrame();
+    // The first scene replaces the empty one at the end of the first frame, or its load failed
+    // (logged); an empty scene is nothing to run.
+    if (frame_ == 0 && eng.scenes().activeScene().name() != firstScene_) {
+      engine::Log::Error("start-up stopped: the first scene " + firstScene_ + " could not be loaded");
+      eng.RequestQuit(1);
+    }
+    ++frame_;
+    if (eng.quitRequested()) return false;
+    if (opt_.frames < 0 && driver_ && driver_->finished()) return false;
+    return true;
+  }
+
+  /// Ends the run after the last frame; the process's exit code.
+  int Finish() {
+    engine::Engine& eng = engine::Engine::Get();
+    int code = eng.exitCode();
+    // The measurements are the run's product: losing them fails the run.
+    if (metrics_ && !metrics_->Close() && code == 0) code = 1;
+    engine::Platform::ReportRunEnded([] { return StateJson(); }, code);
+    eng.SendAppQuit();
+    engine::Engine::Shutdown();
+    engine::Platform::Stop();
+    ViewState::Unregister();
+    GameSetup::Shutdown();
+    engine::Prefs::Close();
+    engine::Log::Info("pomelix stopped");
+    return code;
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  AppOptions opt_;
+  std::string firstScene_;
+  ScenarioDriver* driver_;
+  RunMetrics* metrics_;
+  int frame_ = 0;
+  Clock::time_point last_ = Clock::now();
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -238,38 +299,7 @@ int main(int argc, char** argv) {
 
   const std::string firstScene = opt.startScene.empty() ? kDefaultScene : opt.startScene;
   eng.scenes().LoadScene(firstScene);
-  using Clock = std::chrono::steady_clock;
-  auto last = Clock::now();
-  for (int frame = 0; opt.frames < 0 || frame < opt.frames; ++frame) {
-    double dt = 1.0 / 60.0;
-    if (!opt.headless && !opt.offscreen) {
-      // Real frame time in a window, capped so that a stall does not jump the game.
-      const auto now = Clock::now();
-      dt = std::min(std::chrono::duration<double>(now - last).count(), 0.1);
-      last = now;
-    }
-    if (!engine::Platform::PumpEvents()) break;
-    if (metrics) metrics->BeginFrame();
-    eng.RunFrame(dt);
-    if (metrics) metrics->EndFrame();
-    // The first scene replaces the empty one at the end of the first frame, or its load failed
-    // (logged); an empty scene is nothing to run.
-    if (frame == 0 && eng.scenes().activeScene().name() != firstScene) {
-      engine::Log::Error("start-up stopped: the first scene " + firstScene + " could not be loaded");
-      eng.RequestQuit(1);
-    }
-    if (eng.quitRequested()) break;
-    if (opt.frames < 0 && driver && driver->finished()) break;
-  }
-  int code = eng.exitCode();
-  // The measurements are the run's product: losing them fails the run.
-  if (metrics && !metrics->Close() && code == 0) code = 1;
-  eng.SendAppQuit();
-  engine::Engine::Shutdown();
-  engine::Platform::Stop();
-  ViewState::Unregister();
-  GameSetup::Shutdown();
-  engine::Prefs::Close();
-  engine::Log::Info("pomelix stopped");
-  return code;
+  // The loop's state lives on the heap: in the browser main() returns before the first frame.
+  auto run = std::make_shared<FrameLoop>(opt, firstScene, driver, metrics);
+  return engine::Platform::RunLoop([run] { return run->Step(); }, [run] { return run->Finish(); });
 }

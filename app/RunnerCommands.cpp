@@ -14,7 +14,7 @@
 
 namespace pomelix_app {
 
-std::string StateLine(const std::string& watch) {
+std::string StateJson(const std::string& watch) {
   nlohmann::json state;
   if (!watch.empty()) state["watch"] = watch;
   engine::Engine& e = engine::Engine::Get();
@@ -30,8 +30,10 @@ std::string StateLine(const std::string& watch) {
     }
     state[name] = std::move(value);
   }
-  return "STATE " + state.dump();
+  return state.dump();
 }
+
+std::string StateLine(const std::string& watch) { return "STATE " + StateJson(watch); }
 
 void InstallRunnerCommands(ScenarioDriver& driver, std::function<void(const std::string&)> emit) {
   using nlohmann::json;

@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
+#include <limits>
 #include <mutex>
 #include <vector>
 
@@ -30,12 +32,26 @@ char LevelChar(LogLevel level) {
   return '?';
 }
 
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 15000
+// This libc++ (the browser build's) has no floating-point to_chars: the fewest significant
+// digits that read back to the same value, as to_chars gives them.
+template <class T>
+std::string ShortestText(T value) {
+  char buf[64];
+  for (int digits = 1; digits <= std::numeric_limits<T>::max_digits10; ++digits) {
+    std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(value));
+    if (static_cast<T>(std::strtod(buf, nullptr)) == value || value != value) break;
+  }
+  return buf;
+}
+#else
 template <class T>
 std::string ShortestText(T value) {
   char buf[64];
   auto result = std::to_chars(buf, buf + sizeof buf, value);
   return std::string(buf, result.ptr);
 }
+#endif
 
 }  // namespace
 

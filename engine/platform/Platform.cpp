@@ -2,6 +2,16 @@
 
 #include <SDL.h>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+extern "C" {
+// engine/platform/web/PlatformPage.js
+void pomelix_page_run_ended(const char* stateJson, int exitCode);
+}
+#endif
+
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -70,6 +80,46 @@ void LoadIcon(const std::string& resource, WindowOptions& w) {
   w.iconSize = width;
 }
 
+#if defined(__EMSCRIPTEN__)
+// [SECTION] The browser page: animation frames drive the loop; the page's visibility is the app's
+// pause, handled when the page reports it, since a hidden page draws no frames to poll events in.
+
+struct BrowserLoop {
+  std::function<bool()> frame;
+  std::function<int()> finish;
+};
+
+BrowserLoop& Loop() {
+  static BrowserLoop loop;
+  return loop;
+}
+
+void BrowserFrame() {
+  BrowserLoop& loop = Loop();
+  // Without a picture nothing waits for the display: a headless run takes several of its fixed
+  // frames per animation frame, leaving the page time to breathe.
+  constexpr double kHeadlessBudgetMs = 12;
+  const double start = emscripten_get_now();
+  bool more = loop.frame();
+  while (more && S().headless && emscripten_get_now() - start < kHeadlessBudgetMs) more = loop.frame();
+  if (more) return;
+  emscripten_cancel_main_loop();
+  loop.frame = nullptr;
+  auto finish = std::move(loop.finish);
+  finish();
+}
+
+// The Chinese font travels with the page's content, cut down to the game's glyphs (scripts/web).
+constexpr const char* kBundledFont = "/fonts/PomelixCJK.ttf";
+
+EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, void*) {
+  const bool hidden = event->hidden != 0;
+  if (hidden) SetFocused(false);
+  SetPaused(hidden);
+  return EM_FALSE;
+}
+#endif
+
 }  // namespace
 
 bool Platform::Start(const PlatformOptions& options, std::string& error) {
@@ -115,7 +165,36 @@ bool Platform::Start(const PlatformOptions& options, std::string& error) {
   audio.backend = options.headless ? AudioBackendKind::Null : AudioBackendKind::Sdl;
   e.AddSystem<AudioSystem>(audio);
   e.AddSystem<Renderer>(std::move(backend));
+#if defined(__EMSCRIPTEN__)
+  FontLibrary::SetFontPath(kBundledFont);
+  if (!options.headless) {
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, &OnVisibilityChange);
+  }
+#endif
   return true;
+}
+
+int Platform::RunLoop(std::function<bool()> frame, std::function<int()> finish) {
+#if defined(__EMSCRIPTEN__)
+  Loop() = BrowserLoop{std::move(frame), std::move(finish)};
+  // 0 fps: the browser's animation frame; no simulated infinite loop, so main() returns normally.
+  emscripten_set_main_loop(&BrowserFrame, 0, EM_FALSE);
+  return 0;
+#else
+  while (frame()) {
+  }
+  return finish();
+#endif
+}
+
+void Platform::ReportRunEnded(const std::function<std::string()>& state, int exitCode) {
+#if defined(__EMSCRIPTEN__)
+  const std::string json = state();
+  pomelix_page_run_ended(json.c_str(), exitCode);
+#else
+  (void)state;
+  (void)exitCode;
+#endif
 }
 
 bool Platform::PumpEvents() {
@@ -131,10 +210,16 @@ bool Platform::PumpEvents() {
       case SDL_WINDOWEVENT:
         if (s.window) s.window->HandleEvent(ev);
         switch (ev.window.event) {
+#if defined(__EMSCRIPTEN__)
+          // The page's own visibility callback has handled these when they happened.
+          case SDL_WINDOWEVENT_HIDDEN:
+          case SDL_WINDOWEVENT_SHOWN: break;
+#else
           case SDL_WINDOWEVENT_MINIMIZED:
           case SDL_WINDOWEVENT_HIDDEN: SetFocused(false); SetPaused(true); break;
           case SDL_WINDOWEVENT_RESTORED:
           case SDL_WINDOWEVENT_SHOWN: SetPaused(false); break;
+#endif
           case SDL_WINDOWEVENT_FOCUS_GAINED: SetFocused(true); break;
           case SDL_WINDOWEVENT_FOCUS_LOST: SetFocused(false); break;
           default: break;

@@ -1,7 +1,8 @@
 #pragma once
-// [SECTION] Platform: the desktop (and later Android) set-up of the engine's services and the SDL
+// [SECTION] Platform: the desktop, browser (and later Android) set-up of the engine's services and the SDL
 // event pump. Nothing above the engine touches SDL, GL or the audio device.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,13 @@ class Platform {
   /// size (the picture follows at once), app pause/resume and focus (minimised or hidden counts as
   /// paused), F11 fullscreen. False once the user closed it.
   static bool PumpEvents();
+  /// Runs frame() once per display frame until it returns false, then finish(). On the desktop it
+  /// returns finish()'s result. In the browser the page's animation frames drive it: it returns 0
+  /// at once, and finish() runs after the last frame.
+  static int RunLoop(std::function<bool()> frame, std::function<int()> finish);
+  /// The run ended (its frames or levels are done, or it quit): in the browser the page shows the
+  /// state (state() gives its JSON) and the exit code; nothing happens elsewhere.
+  static void ReportRunEnded(const std::function<std::string()>& state, int exitCode);
   /// Closes the window and the devices.
   static void Stop();
   static Window* window();

@@ -93,6 +93,10 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
   if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   if (options.hidden || options.offscreen) flags |= SDL_WINDOW_HIDDEN;
+#if defined(__EMSCRIPTEN__)
+  // The canvas's drawing buffer follows the page's devicePixelRatio: sharp on phones.
+  flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
 
   std::vector<GlApi> apis;
   if (options.api == GlApi::Auto) {

@@ -12,6 +12,13 @@
 
 #include "engine/core/Log.h"
 
+#if defined(__EMSCRIPTEN__)
+extern "C" {
+// engine/storage/web/StoragePersist.js: writes the page's data folder back to IndexedDB.
+void pomelix_storage_persist();
+}
+#endif
+
 namespace engine {
 namespace {
 
@@ -296,6 +303,11 @@ struct KeyValueStore::Impl {
       Log::Error("key-value store " + Name() + ": cannot " + action + " (" + LastError() + ")");
       return false;
     }
+#if defined(__EMSCRIPTEN__)
+    // In the browser the file system is memory: the commit lasts once the page has copied the
+    // folder to IndexedDB, which it starts now.
+    if (!path.empty()) pomelix_storage_persist();
+#endif
     return true;
   }
 
@@ -315,6 +327,10 @@ KeyValueStore::KeyValueStore(std::unique_ptr<Impl> impl)
 KeyValueStore::~KeyValueStore() {
   AssertOwnerThread();
   impl_->Close();
+#if defined(__EMSCRIPTEN__)
+  // Closing folds the journal into the file: the page keeps that state too.
+  if (!impl_->path.empty()) pomelix_storage_persist();
+#endif
 }
 
 std::unique_ptr<KeyValueStore> KeyValueStore::Open(const fs::path& path) {

@@ -333,4 +333,11 @@ bool UiSystem::Click(const std::string& objectPath, std::string* error) {
   return true;
 }
 
+std::optional<glm::vec2> UiSystem::ScreenCenterOf(const std::string& objectPath) {
+  UpdateLayout();
+  SceneObject* o = FindByPath(objectPath);
+  if (!o || !o->activeInHierarchy()) return std::nullopt;
+  return RectTransform::Ensure(*o).screenCenter();
+}
+
 }  // namespace engine

@@ -89,3 +89,22 @@ TEST(Runner, BadScriptsAndFlagsStopWithANonZeroExit) {
   ::unsetenv("XDG_DATA_HOME");
   EXPECT_FALSE(std::filesystem::exists(home / "pomelix")) << "a refused run touched the default data folder";
 }
+
+TEST(Runner, StateShowsTheStandInAdCoveringTheGame) {
+  const auto dir = TempDir("runner_ad");
+  RunResult r = RunPomelix("--headless --frames 150 --seed 1 --data-dir '" + (dir / "data").string() + "'",
+                           {R"({"at": 1.0, "dump": true})", R"({"at": 1.1, "click": "Canvas/Skin"})",
+                            R"({"at": 1.5, "click": "Canvas/SkinView/Panel/Bottom/FreeDiamonds/BtnVideo"})",
+                            R"({"at": 2.0, "dump": true})"},
+                           dir);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  ASSERT_EQ(r.states.size(), 2u) << r.out;
+  // The level's banner; no full-screen ad, so nothing of the ad's to press.
+  EXPECT_EQ(r.states[0]["ad"]["screen"], "None") << r.states[0]["ad"];
+  EXPECT_EQ(r.states[0]["ad"]["banner"], "bottom");
+  EXPECT_TRUE(r.states[0]["ad"]["close"].is_null());
+  // The store's free-diamonds video plays; headless nobody presses, so its buttons have no place.
+  EXPECT_EQ(r.states[1]["ad"]["screen"], "RewardedVideo") << r.states[1]["ad"];
+  EXPECT_TRUE(r.states[1]["ad"]["skip"].is_null());
+  EXPECT_FALSE(r.states[1]["ad"]["placement"].get<std::string>().empty());
+}

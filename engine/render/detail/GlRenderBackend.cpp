@@ -125,7 +125,7 @@ bool GlRenderBackend::Init(std::string& error) {
   glBindVertexArray(0);
 
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
-#if defined(__ANDROID__)
+#if defined(__ANDROID__) || defined(__EMSCRIPTEN__)
   canInvalidate_ = true;
 #else
   canInvalidate_ = !epoxy_is_desktop_gl() || epoxy_gl_version() >= 43 ||

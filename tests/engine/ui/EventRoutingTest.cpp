@@ -288,6 +288,30 @@ TEST_F(Routing, ClickPressesTheButtonAtAPathThroughTheHitTest) {
   EXPECT_FALSE(button->isPressed());
 }
 
+TEST_F(Routing, ScreenCenterOfIsWhereAFingerPressesTheObject) {
+  // Moved from the middle: the answer follows the object, and a tap there presses it.
+  RectTransform::Ensure(*buttonObject).SetAnchoredPosition({100, -200});
+  const auto at = Ui().ScreenCenterOf("Canvas/Play");
+  ASSERT_TRUE(at.has_value());
+  EXPECT_FLOAT_EQ(at->x, 460);
+  EXPECT_FLOAT_EQ(at->y, 440);
+  Tap(*at);
+  EXPECT_EQ(clicks, 1);
+
+  struct Case {
+    const char* why;
+    std::string path;
+  };
+  buttonObject->SetActive(false);
+  const Case missing[] = {{"no object at the path", "Canvas/Nope"},
+                          {"no root of that name", "Nope/Play"},
+                          {"the object is inactive", "Canvas/Play"}};
+  for (const Case& c : missing) {
+    SCOPED_TRACE(c.why);
+    EXPECT_FALSE(Ui().ScreenCenterOf(c.path).has_value());
+  }
+}
+
 TEST_F(Routing, ClickFailsWithAReasonWhenTheButtonCannotBePressed) {
   struct Case {
     const char* why;
