@@ -96,27 +96,6 @@ std::string AnalyticsState() {
 
 // The stand-in's full-screen ad and banner, and where its buttons are (screen pixels, origin
 // bottom-left) while they may be pressed, so that a run can see what covers the game.
-std::string AdState() {
-  auto* sdk = dynamic_cast<engine::StandInSdk*>(AndroidUtils::InstalledBridge());
-  if (!sdk) return "null";
-  const engine::StandInAdView view = sdk->AdView();
-  const char* screen = "None";
-  switch (view.screen) {
-    case engine::StandInScreen::None: break;
-    case engine::StandInScreen::Interstitial: screen = "Interstitial"; break;
-    case engine::StandInScreen::RewardedVideo: screen = "RewardedVideo"; break;
-    case engine::StandInScreen::VideoEndCard: screen = "VideoEndCard"; break;
-  }
-  auto* overlay = engine::Engine::Get().GetSystem<engine::StandInAdOverlay>();
-  auto rect = [](const glm::vec4& r) { return nlohmann::json::array({r.x, r.y, r.z, r.w}); };
-  return nlohmann::json{{"screen", screen},
-                        {"placement", view.placement},
-                        {"close", overlay && view.closeEnabled ? rect(overlay->closeRect()) : nlohmann::json()},
-                        {"skip", overlay && view.skipEnabled ? rect(overlay->skipRect()) : nlohmann::json()},
-                        {"banner", view.bannerShown ? nlohmann::json(view.bannerPlacement) : nlohmann::json()}}
-      .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
 }  // namespace
 
 void GameSetup::ApplySettings(const fs::path& dataDir, const AppOptions& opt) {
@@ -155,7 +134,6 @@ void GameSetup::Install(const AppOptions& opt, const fs::path& dataDir) {
   RegisterScreens2Components();
   engine::StateDump::Register("player", PlayerState);
   engine::StateDump::Register("analytics", AnalyticsState);
-  engine::StateDump::Register("ad", AdState);
 }
 
 void GameSetup::InstallOverlays(const AppOptions& opt) {
@@ -189,7 +167,6 @@ void GameSetup::InstallScriptCommands(ScenarioDriver& driver) {
 void GameSetup::Shutdown() {
   engine::StateDump::Unregister("player");
   engine::StateDump::Unregister("analytics");
-  engine::StateDump::Unregister("ad");
   AndroidUtils::InstallBridge(nullptr);
 }
 

@@ -51,10 +51,12 @@ json AdPart() {
   auto* sdk = dynamic_cast<engine::StandInSdk*>(AndroidUtils::InstalledBridge());
   if (!sdk) return nullptr;
   const engine::StandInAdView view = sdk->AdView();
+  // Without the overlay (headless) nothing draws the ad's buttons, so they have no place to press.
+  const bool drawn = engine::Engine::Get().GetSystem<engine::StandInAdOverlay>() != nullptr;
   return {{"screen", ScreenName(view.screen)},
           {"placement", view.placement},
-          {"close", view.closeEnabled ? Rect(engine::StandInAdOverlay::closeRect()) : json(nullptr)},
-          {"skip", view.skipEnabled ? Rect(engine::StandInAdOverlay::skipRect()) : json(nullptr)},
+          {"close", drawn && view.closeEnabled ? Rect(engine::StandInAdOverlay::closeRect()) : json(nullptr)},
+          {"skip", drawn && view.skipEnabled ? Rect(engine::StandInAdOverlay::skipRect()) : json(nullptr)},
           {"banner", view.bannerShown ? json(view.bannerPlacement) : json(nullptr)},
           {"videoReady", view.videoLoaded},
           {"interstitialReady", view.interstitialLoaded}};
