@@ -26,7 +26,7 @@
 #include "gameplay/PomelixGameView.h"
 #include "gameplay/RotateComponent.h"
 #include "gameplay/RotateVelocityComponent.h"
-#include "gameplay/ScreenRequests.h"
+#include "flow/ScreenRequests.h"
 #include "gameplay/SuddenUpComponent.h"
 #include "screens/DialogManager.h"
 #include "services/AndroidUtils.h"

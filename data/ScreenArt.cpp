@@ -1,4 +1,4 @@
-#include "screens/ScreenArt.h"
+#include "data/ScreenArt.h"
 
 #include <set>
 

@@ -12,7 +12,7 @@
 #include "flow/PopupMan.h"
 #include "flow/StoreMan.h"
 #include "gameplay/PomelixGameView.h"
-#include "gameplay/ScreenRequests.h"
+#include "flow/ScreenRequests.h"
 #include "services/AnalyseManager.h"
 #include "services/NotificationManager.h"
 #include "services/RateManager.h"

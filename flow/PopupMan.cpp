@@ -19,7 +19,7 @@
 #include "screens/PomelixBoxComponent.h"
 #include "screens/PomelixDailyBonusComponent.h"
 #include "screens/PomelixWheelComponent.h"
-#include "screens/ScreenArt.h"
+#include "data/ScreenArt.h"
 #include "shell/AppConstant.h"
 #include "shell/TTEventDispatcher.h"
 

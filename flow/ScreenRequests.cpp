@@ -1,4 +1,4 @@
-#include "gameplay/ScreenRequests.h"
+#include "flow/ScreenRequests.h"
 
 #include <memory>
 

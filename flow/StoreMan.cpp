@@ -11,7 +11,7 @@
 #include "flow/GameMan.h"
 #include "screens/GetItemComponent.h"
 #include "screens/LuckySpinComponent.h"
-#include "screens/ScreenArt.h"
+#include "data/ScreenArt.h"
 #include "services/AdsManager.h"
 #include "services/AnalyseManager.h"
 #include "shell/AppConstant.h"

@@ -17,7 +17,7 @@
 #include "services/AdsManager.h"
 #include "services/ServerCfg.h"
 #include "shell/AppConstant.h"
-#include "shell/AppsMan.h"
+#include "services/AppsMan.h"
 
 using pomelix_fuzz::FuzzEnv;
 using pomelix_fuzz::FuzzGame;

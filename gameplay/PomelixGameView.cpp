@@ -36,7 +36,7 @@
 #include "gameplay/HoleComponent.h"
 #include "gameplay/PomelixCameraFlow.h"
 #include "gameplay/PomelixPlayer.h"
-#include "gameplay/ScreenRequests.h"
+#include "flow/ScreenRequests.h"
 #include "gameplay/TrailFlow.h"
 #include "presentation/AudioPlayer.h"
 #include "presentation/Utils.h"

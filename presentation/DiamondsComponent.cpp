@@ -7,7 +7,7 @@
 #include "engine/core/StateDump.h"
 #include "engine/ui/Text.h"
 #include "presentation/NumberAnimation.h"
-#include "shell/AppsMan.h"
+#include "services/AppsMan.h"
 #include "shell/EventNames.h"
 #include "shell/TTEventDispatcher.h"
 

@@ -10,7 +10,7 @@
 #include "flow/GameMan.h"
 #include "flow/StoreMan.h"
 #include "presentation/AudioPlayer.h"
-#include "screens/ScreenArt.h"
+#include "data/ScreenArt.h"
 #include "shell/EventNames.h"
 #include "shell/TTEventDispatcher.h"
 

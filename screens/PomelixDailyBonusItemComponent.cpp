@@ -6,7 +6,7 @@
 #include "engine/i18n/Localization.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "screens/ScreenArt.h"
+#include "data/ScreenArt.h"
 #include "shell/AppConstant.h"
 
 namespace Pomelix {

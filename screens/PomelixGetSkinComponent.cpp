@@ -8,7 +8,7 @@
 #include "flow/GameMan.h"
 #include "flow/StoreMan.h"
 #include "screens/GetItemComponent.h"
-#include "screens/ScreenArt.h"
+#include "data/ScreenArt.h"
 
 namespace Pomelix {
 

@@ -11,7 +11,7 @@
 #include "flow/GameMan.h"
 #include "flow/StoreMan.h"
 #include "screens/GetItemComponent.h"
-#include "screens/ScreenArt.h"
+#include "data/ScreenArt.h"
 #include "services/AdsManager.h"
 
 namespace {

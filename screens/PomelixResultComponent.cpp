@@ -21,7 +21,7 @@
 #include "presentation/NumberAnimation.h"
 #include "screens/PomelixBoxComponent.h"
 #include "screens/PomelixGetSkinComponent.h"
-#include "screens/ScreenArt.h"
+#include "data/ScreenArt.h"
 #include "services/AdsManager.h"
 #include "shell/AppConstant.h"
 

@@ -6,7 +6,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
 #include "presentation/AudioPlayer.h"
-#include "screens/ScreenArt.h"
+#include "data/ScreenArt.h"
 #include "shell/EventNames.h"
 #include "shell/TTEventDispatcher.h"
 

@@ -17,7 +17,7 @@
 #include "flow/StoreMan.h"
 #include "screens/GetItemComponent.h"
 #include "screens/PomelixSkinPageComponent.h"
-#include "screens/ScreenArt.h"
+#include "data/ScreenArt.h"
 #include "shell/EventNames.h"
 #include "shell/TTEventDispatcher.h"
 

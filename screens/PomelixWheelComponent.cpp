@@ -14,7 +14,7 @@
 #include "flow/PopupMan.h"
 #include "flow/StoreMan.h"
 #include "presentation/AudioPlayer.h"
-#include "screens/ScreenArt.h"
+#include "data/ScreenArt.h"
 #include "screens/Wheel.h"
 #include "services/AdsManager.h"
 #include "services/AnalyseManager.h"

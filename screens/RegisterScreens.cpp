@@ -8,7 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/PagedScrollView.h"
 #include "engine/ui/Text.h"
-#include "gameplay/ScreenRequests.h"
+#include "flow/ScreenRequests.h"
 #include "screens/DialogManager.h"
 #include "screens/GetItem3DComponent.h"
 #include "screens/GetItemComponent.h"

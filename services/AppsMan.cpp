@@ -1,4 +1,4 @@
-#include "shell/AppsMan.h"
+#include "services/AppsMan.h"
 
 #include <algorithm>
 #include <array>

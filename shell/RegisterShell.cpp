@@ -1,13 +1,13 @@
 #include "shell/RegisterShell.h"
 
 #include "engine/templates/Register.h"
-#include "shell/BackComponent.h"
+#include "shell/boot/BackComponent.h"
 #include "shell/ClearPlayerPreb.h"
 #include "shell/DelayedCall.h"
-#include "shell/GamePrepare.h"
-#include "shell/LoadingResourcesScene.h"
-#include "shell/LoadingScene.h"
-#include "shell/TitleButton.h"
+#include "shell/boot/GamePrepare.h"
+#include "shell/boot/LoadingResourcesScene.h"
+#include "shell/boot/LoadingScene.h"
+#include "shell/boot/TitleButton.h"
 
 void RegisterShellComponents() {
   engine::RegisterComponent<GamePrepare>("GamePrepare");

@@ -1,4 +1,4 @@
-#include "shell/BackComponent.h"
+#include "shell/boot/BackComponent.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"

@@ -1,4 +1,4 @@
-#include "shell/GamePrepare.h"
+#include "shell/boot/GamePrepare.h"
 
 #include "presentation/EffectMan.h"
 #include "presentation/Utils.h"
@@ -10,7 +10,7 @@
 #include "services/NotificationManager.h"
 #include "shell/AppConstant.h"
 #include "shell/AppPlayerMan.h"
-#include "shell/AppsMan.h"
+#include "services/AppsMan.h"
 #include "shell/TTEventDispatcher.h"
 
 namespace {

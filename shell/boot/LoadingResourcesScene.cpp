@@ -1,4 +1,4 @@
-#include "shell/LoadingResourcesScene.h"
+#include "shell/boot/LoadingResourcesScene.h"
 
 #include <memory>
 
@@ -10,8 +10,8 @@
 #include "screens/DialogManager.h"
 #include "presentation/Utils.h"
 #include "shell/AppConstant.h"
-#include "shell/AppsMan.h"
-#include "shell/LogicMan.h"
+#include "services/AppsMan.h"
+#include "shell/boot/LogicMan.h"
 
 void LoadingResourcesScene::OnStart() {
   Utils::DoGC(false);

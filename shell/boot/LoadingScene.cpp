@@ -1,4 +1,4 @@
-#include "shell/LoadingScene.h"
+#include "shell/boot/LoadingScene.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -6,10 +6,10 @@
 #include "flow/StoreMan.h"
 #include "presentation/AudioPlayer.h"
 #include "screens/DialogManager.h"
-#include "shell/AppsMan.h"
+#include "services/AppsMan.h"
 #include "engine/core/Device.h"
 #include "engine/render/QualitySettings.h"
-#include "shell/LogicMan.h"
+#include "shell/boot/LogicMan.h"
 
 int LoadingScene::ChooseQualityLevel(int memoryMb) {
   if (memoryMb >= kHighMemoryMb) return 5;

@@ -1,4 +1,4 @@
-#include "shell/LogicMan.h"
+#include "shell/boot/LogicMan.h"
 
 #include "data/ConfigMan.h"
 #include "data/PlayerMan.h"

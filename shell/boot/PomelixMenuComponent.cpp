@@ -1,10 +1,10 @@
-#include "screens/PomelixMenuComponent.h"
+#include "shell/boot/PomelixMenuComponent.h"
 
 #include "engine/core/Engine.h"
 #include "flow/GameMan.h"
 #include "presentation/AudioPlayer.h"
 #include "screens/SettingComponent.h"
-#include "shell/LogicMan.h"
+#include "shell/boot/LogicMan.h"
 
 namespace Pomelix {
 

@@ -1,8 +1,8 @@
-#include "shell/TitleButton.h"
+#include "shell/boot/TitleButton.h"
 
 #include "engine/core/Engine.h"
 #include "presentation/AudioPlayer.h"
-#include "shell/AppsMan.h"
+#include "services/AppsMan.h"
 
 void TitleButton::OnClicked() {
   AudioPlayer::Instance()->PlayEffectByKey("button");

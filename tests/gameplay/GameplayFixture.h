@@ -28,7 +28,7 @@
 #include "flow/GameMan.h"
 #include "gameplay/PomelixGameView.h"
 #include "gameplay/RegisterGameplay.h"
-#include "gameplay/ScreenRequests.h"
+#include "flow/ScreenRequests.h"
 #include "presentation/RegisterPresentation.h"
 #include "services/AdsManager.h"
 #include "services/RegisterServices.h"

@@ -16,7 +16,7 @@
 #include "presentation/EffectMan.h"
 #include "presentation/NumberAnimation.h"
 #include "presentation/RegisterPresentation.h"
-#include "shell/AppsMan.h"
+#include "services/AppsMan.h"
 #include "tests/support/GameTestSupport.h"
 
 using servicestest::GameFixture;

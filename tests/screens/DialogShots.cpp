@@ -43,7 +43,7 @@
 #include "screens/PomelixMysteryComponent.h"
 #include "screens/PomelixResultComponent.h"
 #include "screens/PomelixStoreComponent.h"
-#include "screens/ScreenArt.h"
+#include "data/ScreenArt.h"
 #include "screens/TipsComponent.h"
 
 namespace fs = std::filesystem;

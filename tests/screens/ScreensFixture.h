@@ -27,7 +27,7 @@
 #include "screens/RegisterScreens.h"
 #include "services/AdsManager.h"
 #include "services/NativeCallBack.h"
-#include "shell/AppsMan.h"
+#include "services/AppsMan.h"
 #include "shell/TTEventDispatcher.h"
 #include "tests/support/GameTestSupport.h"
 

@@ -15,12 +15,12 @@
 #include "screens/PomelixDailyBonusComponent.h"
 #include "screens/PomelixDailyBonusItemComponent.h"
 #include "screens/PomelixDebugComponent.h"
-#include "screens/PomelixMenuComponent.h"
+#include "shell/boot/PomelixMenuComponent.h"
 #include "screens/PomelixWheelComponent.h"
 #include "screens/ReviveComponent.h"
 #include "screens/SettingComponent.h"
 #include "services/NativeAdsComponent.h"
-#include "shell/LogicMan.h"
+#include "shell/boot/LogicMan.h"
 #include "tests/screens2/Screens2Fixture.h"
 
 using namespace Pomelix;

@@ -10,7 +10,7 @@
 #include "flow/StoreMan.h"
 #include "services/AdsManager.h"
 #include "shell/AppPlayerMan.h"
-#include "shell/AppsMan.h"
+#include "services/AppsMan.h"
 #include "engine/render/QualitySettings.h"
 #include "tests/support/GameTestSupport.h"
 

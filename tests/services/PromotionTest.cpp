@@ -4,7 +4,7 @@
 #include "services/AdsManager.h"
 #include "services/ImportComponent.h"
 #include "services/PlayerOtherComponent.h"
-#include "shell/AppsMan.h"
+#include "services/AppsMan.h"
 #include "tests/support/GameTestSupport.h"
 
 using servicestest::GameFixture;

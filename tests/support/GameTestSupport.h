@@ -30,7 +30,7 @@
 #include "services/NativeCallBack.h"
 #include "services/NativeMessagePump.h"
 #include "shell/AppConstant.h"
-#include "shell/GamePrepare.h"
+#include "shell/boot/GamePrepare.h"
 #include "engine/render/QualitySettings.h"
 
 namespace servicestest {

@@ -6,8 +6,8 @@
 #include "services/AdsManager.h"
 #include "services/NativeCallBack.h"
 #include "shell/AppPlayerMan.h"
-#include "shell/AppsMan.h"
-#include "shell/GamePrepare.h"
+#include "services/AppsMan.h"
+#include "shell/boot/GamePrepare.h"
 #include "shell/TTEventDispatcher.h"
 #include "tests/support/GameTestSupport.h"
 

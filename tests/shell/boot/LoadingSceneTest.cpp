@@ -10,8 +10,8 @@
 #include "engine/templates/ObjectTemplate.h"
 #include "flow/StoreMan.h"
 #include "services/AdsManager.h"
-#include "shell/LoadingScene.h"
-#include "shell/LogicMan.h"
+#include "shell/boot/LoadingScene.h"
+#include "shell/boot/LogicMan.h"
 #include "tests/support/GameTestSupport.h"
 
 using servicestest::GameFixture;

@@ -16,7 +16,7 @@
 #include "services/AdsManager.h"
 #include "services/RegisterServices.h"
 #include "shell/DelayedCall.h"
-#include "shell/GamePrepare.h"
+#include "shell/boot/GamePrepare.h"
 #include "shell/RegisterShell.h"
 #include "tests/support/GameTestSupport.h"
 
