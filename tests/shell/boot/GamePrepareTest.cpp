@@ -4,11 +4,12 @@
 
 #include "engine/core/SceneObject.h"
 #include "services/AdsManager.h"
-#include "services/NativeCallBack.h"
-#include "shell/AppPlayerMan.h"
 #include "services/AppsMan.h"
-#include "shell/boot/GamePrepare.h"
+#include "services/NativeCallBack.h"
+#include "services/RegisterServices.h"
+#include "shell/AppPlayerMan.h"
 #include "shell/TTEventDispatcher.h"
+#include "shell/boot/GamePrepare.h"
 #include "tests/support/GameTestSupport.h"
 
 using servicestest::GameFixture;
@@ -25,6 +26,7 @@ class Bootstrap : public GameFixture {
  public:
   void SetUp() override {
     GameFixture::SetUp();
+    RegisterServicesComponents();  // the tablet query reaches the Java side through the services
     AppConstant::UnionAdsUrl = closed.Url("/union_wistera/game.html");
     const char* table = R"({"languages": ["English"], "terms": {
       "noti_tips1": {"English": "tip 1"}, "noti_tips2": {"English": "tip 2"}, "noti_tips3": {"English": "tip 3"},
