@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <array>
 
-#include "data/PlayerMan.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/storage/Prefs.h"
-#include "flow/StoreMan.h"
 #include "presentation/AudioPlayer.h"
 #include "services/AdsManager.h"
 #include "services/AnalyseManager.h"
@@ -22,6 +20,16 @@ namespace {
 constexpr int kAntiAliasingSamples = 4;
 constexpr int kWatchAdsDiamonds = 30;
 constexpr const char* kIsUnionKey = "is_union";
+
+std::map<AppName, AppsMan::TitleRoute>& Routes() {
+  static std::map<AppName, AppsMan::TitleRoute> routes;
+  return routes;
+}
+
+const AppsMan::TitleRoute* FindRoute(AppName name) {
+  auto it = Routes().find(name);
+  return it == Routes().end() ? nullptr : &it->second;
+}
 }  // namespace
 
 // [SECTION] title selection
@@ -168,15 +176,24 @@ void AppsMan::FlushTrackLog() {
 
 // [SECTION] routing to the running title
 
+void AppsMan::SetTitleRoute(AppName title, TitleRoute route) {
+  if (!route.diamonds && !route.rewardVideo) {
+    Routes().erase(title);
+    return;
+  }
+  Routes()[title] = std::move(route);
+}
+
 int AppsMan::GetDiamonds() const {
-  return currentAppName == AppName::Pomelix ? Pomelix::PlayerMan::Instance()->GetDiamonds() : 0;
+  const TitleRoute* route = FindRoute(currentAppName);
+  return route && route->diamonds ? route->diamonds() : 0;
 }
 
 int AppsMan::GetWatchAdsDiamonds() const { return currentAppName == AppName::Pomelix ? kWatchAdsDiamonds : 0; }
 
 void AppsMan::CheckAndShowRewardVideo(const std::string& rewardName, std::function<void(bool)> callback) {
-  if (currentAppName == AppName::Pomelix) {
-    Pomelix::StoreMan::Instance()->CheckAndShowRewardVideo(rewardName, std::move(callback));
+  if (const TitleRoute* route = FindRoute(currentAppName); route && route->rewardVideo) {
+    route->rewardVideo(rewardName, std::move(callback));
     return;
   }
   // No gate of another title is built in; a caller left waiting would hang its screen.

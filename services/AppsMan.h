@@ -49,11 +49,21 @@ class AppsMan : public SceneSingleton<AppsMan> {
   /// Sends "Common_PlayCount" with the selections since the last flush, when there were any.
   void FlushTrackLog();
 
-  /// The running title's diamonds (0 unless this title runs).
+  /// What the multi-title layer asks of a title's own managers. A title installs its route when
+  /// it registers (this title's is RegisterFlowComponents); a title without one has no diamonds
+  /// and no reward videos.
+  struct TitleRoute {
+    std::function<int()> diamonds;  // the title's diamond total
+    std::function<void(const std::string& rewardName, std::function<void(bool)> callback)> rewardVideo;  // its gate
+  };
+  /// Installs the route of title; an empty route removes it.
+  static void SetTitleRoute(AppName title, TitleRoute route);
+
+  /// The running title's diamonds (0 when it has no route).
   int GetDiamonds() const;
   /// Diamonds of the lack-of-diamonds video (30 while this title runs, else 0).
   int GetWatchAdsDiamonds() const;
-  /// Passes the request to this title's reward-video gate; with another title running, the
+  /// Passes the request to the running title's reward-video gate; when that title has none, the
   /// callback gets false at once (logged).
   void CheckAndShowRewardVideo(const std::string& rewardName, std::function<void(bool)> callback);
 

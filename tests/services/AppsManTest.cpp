@@ -6,12 +6,13 @@
 #include <thread>
 
 #include "data/PlayerMan.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/storage/Prefs.h"
+#include "flow/RegisterFlow.h"
 #include "flow/StoreMan.h"
 #include "services/AdsManager.h"
-#include "shell/AppPlayerMan.h"
 #include "services/AppsMan.h"
-#include "engine/render/QualitySettings.h"
+#include "shell/AppPlayerMan.h"
 #include "tests/support/GameTestSupport.h"
 
 using servicestest::GameFixture;
@@ -22,6 +23,7 @@ class Apps : public GameFixture {
  public:
   void SetUp() override {
     GameFixture::SetUp();
+    RegisterFlowComponents();  // this title's route to its diamonds and its reward-video gate
     AppsMan::Instance()->UpdateAdsInterval();
     AdsManager::Instance()->Init(AppConstant::DefaultAdsInterval);
   }
@@ -162,6 +164,20 @@ TEST_F(Apps, DiamondsAndVideosGoToTheRunningTitle) {
   EXPECT_EQ(Pomelix::StoreMan::Instance()->rewardVideoName, "revive");  // not this title's gate
   EXPECT_EQ(answers, 2);  // never left waiting
   EXPECT_FALSE(answer);
+}
+
+TEST_F(Apps, WithoutItsRouteTheRunningTitleHasNoDiamondsAndNoVideos) {
+  Pomelix::PlayerMan::Instance()->player.diamonds = 77;
+  M().SelectApp(AppName::Pomelix);
+  AppsMan::SetTitleRoute(AppName::Pomelix, {});
+  EXPECT_EQ(M().GetDiamonds(), 0);
+  std::vector<bool> answers;
+  M().CheckAndShowRewardVideo("revive", [&](bool b) { answers.push_back(b); });
+  EXPECT_EQ(answers, std::vector<bool>{false}) << "answered at once, never left waiting";
+  EXPECT_TRUE(Pomelix::StoreMan::Instance()->rewardVideoName.empty()) << "no gate was asked";
+  EXPECT_FALSE(LinesStarting("W AppsMan CheckAndShowRewardVideo revive").empty());
+  RegisterFlowComponents();
+  EXPECT_EQ(M().GetDiamonds(), 77) << "the route is back";
 }
 
 TEST_F(Apps, ChineseSystemLanguages) {
