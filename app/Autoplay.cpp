@@ -17,7 +17,9 @@
 #include "engine/native/StandInSdk.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/ui/UiSystem.h"
 #include "flow/GameMan.h"
+#include "flow/ScreenRequests.h"
 #include "gameplay/AxeComponent.h"
 #include "gameplay/BottomObstacle.h"
 #include "gameplay/FruitLevelComponent.h"
@@ -26,11 +28,9 @@
 #include "gameplay/PomelixGameView.h"
 #include "gameplay/RotateComponent.h"
 #include "gameplay/RotateVelocityComponent.h"
-#include "flow/ScreenRequests.h"
 #include "gameplay/SuddenUpComponent.h"
 #include "screens/DialogManager.h"
 #include "services/AndroidUtils.h"
-#include "engine/ui/UiSystem.h"
 
 namespace pomelix_app {
 
@@ -416,7 +416,7 @@ void Autoplay::OnInput() {
       return;
     }
   }
-  PomelixGameView* view = Pomelix::GameMan::HasInstance() ? Pomelix::GameMan::Instance()->gameView.get() : nullptr;
+  PomelixGameView* view = PomelixGameView::Current();
   if (!view) {
     fingerDown_ = false;
     return;

@@ -9,15 +9,14 @@
 #include "data/Configs.h"
 #include "data/Constant.h"
 #include "engine/core/Ref.h"
+#include "flow/LevelView.h"
 #include "shell/SceneSingleton.h"
 
 namespace Pomelix {
 
-class PomelixGameView;
-
 class GameMan : public SceneSingleton<GameMan> {
  public:
-  engine::Ref<PomelixGameView> gameView;  // the level view in the scene, or none
+  engine::Ref<LevelView> gameView;        // the level view in the scene, or none
   int successCount = 0;                   // wins since the process started
   int failedCount = 0;                    // losses since the last win or skip
   std::vector<std::shared_ptr<BoxConfig>> boxConfigs;
@@ -25,6 +24,10 @@ class GameMan : public SceneSingleton<GameMan> {
   std::vector<int> bottomObstacleGroups;
   bool magnetState = false;
   bool hasKey = false;
+
+  /// Starts the automatic popups with the game manager: they count its results and watch every
+  /// level view it registers, the first level of a run included.
+  void SingletonInit() override;
 
   void OnGameStart() {}
   void OnGameWin();

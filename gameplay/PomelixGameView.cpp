@@ -30,13 +30,13 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "flow/GameMan.h"
+#include "flow/ScreenRequests.h"
 #include "flow/StoreMan.h"
 #include "gameplay/BottomObstacle.h"
 #include "gameplay/FruitLevelComponent.h"
 #include "gameplay/HoleComponent.h"
 #include "gameplay/PomelixCameraFlow.h"
 #include "gameplay/PomelixPlayer.h"
-#include "flow/ScreenRequests.h"
 #include "gameplay/TrailFlow.h"
 #include "presentation/AudioPlayer.h"
 #include "presentation/Utils.h"
@@ -84,6 +84,11 @@ nlohmann::json Vec(const glm::vec3& v) { return nlohmann::json::array({v.x, v.y,
 }  // namespace
 
 // [SECTION] creation and destruction, listeners, state dump
+
+PomelixGameView* PomelixGameView::Current() {
+  if (!GameMan::HasInstance()) return nullptr;
+  return dynamic_cast<PomelixGameView*>(GameMan::Instance()->gameView.get());
+}
 
 PomelixGameView::PomelixGameView()
     : holePositionID(engine::Shader::PropertyToID("_HolePositions")),

@@ -22,6 +22,7 @@
 #include "engine/mesh/Bounds.h"
 #include "engine/mesh/MeshSlicer.h"
 #include "engine/templates/Field.h"
+#include "flow/LevelView.h"
 #include "gameplay/GameStep.h"
 
 struct TTEvent;
@@ -43,7 +44,7 @@ class FruitLevelComponent;
 /// Builds the body and the level, waits for the start swipe, runs the body forward and steers it
 /// by touch, cuts it at obstacles, collects pick-ups and decides the level, then hands over to
 /// the result screen. A fresh game scene (and so a fresh view) is loaded for every level.
-class PomelixGameView : public engine::Component {
+class PomelixGameView : public LevelView {
  public:
   static constexpr float kPixelsToWorld = 0.01f;       // world units per pixel of finger motion
   static constexpr float kTouchLimit = 1.9f;           // body edges stay within +-1.9 when steered by touch
@@ -120,22 +121,35 @@ class PomelixGameView : public engine::Component {
   void OnDestroy() override;
   void Update() override;
 
+  /// The level view registered with GameMan, or nullptr (also when no GameMan exists).
+  static PomelixGameView* Current();
+
   // Called through GameMan.
-  void SlicePlayer(engine::SceneObject* c);
-  void SliceBottomPlayer(engine::SceneObject* c);
+  /// Only in Start: cuts the body at the side obstacle c and keeps the larger outer part; loses
+  /// when the body is narrower than kMinWidthRatio of its start width or no part is wide enough.
+  void SlicePlayer(engine::SceneObject* c) override;
+  /// Only in Start, once per bottom-obstacle group: cuts a slab off the body's underside; the
+  /// cut after kMaxBottomCuts loses.
+  void SliceBottomPlayer(engine::SceneObject* c) override;
   /// Win sequence; only in Start (a finish contact in any other state is ignored).
-  void OnGameSuccess();
-  void OnCollectGold(engine::SceneObject* gold);
-  void OnMeetKey(engine::SceneObject* k);
-  void OnMeetMagnet();
-  void OnMeetHole(engine::SceneObject* obj);
-  void OnCollectChestBox();
+  void OnGameSuccess() override;
+  /// Counts the diamond gold, destroys it and flies its icon to the level's counter.
+  void OnCollectGold(engine::SceneObject* gold) override;
+  /// Books the key k for the level, destroys it and flies it to the top bar's held keys.
+  void OnMeetKey(engine::SceneObject* k) override;
+  /// Starts (or restarts) the magnet for kMagnetSeconds, with its trail follower.
+  void OnMeetMagnet() override;
+  /// The body falls into the hole obj; the loss follows without the "die" sound.
+  void OnMeetHole(engine::SceneObject* obj) override;
+  /// Plays the chest box sound; nothing is booked.
+  void OnCollectChestBox() override;
   /// Loss sequence; only in Start. dieAudio plays "die" first.
   void SwitchLose(bool dieAudio);
   /// After a rewarded revive: a whole body at the place of the loss, back to TapToStart.
   void OnRevive();
-  engine::SceneObject* GetCurrentPlayer() const { return player.get(); }
-  float GetMoveSpeed() const { return GameMoveSpeed; }
+  engine::SceneObject* GetCurrentPlayer() const override { return player.get(); }
+  float GetMoveSpeed() const override { return GameMoveSpeed; }
+  bool IsWaitingForStart() const override { return gameStep == GameStep::TapToStart; }
   /// moveDistance / moveTotalDistance (0 before the level is built).
   float GetLevelProgress() const;
   /// Sets stopped unless it is set or the level is lost.

@@ -15,17 +15,21 @@
 #include "screens/PomelixDailyBonusComponent.h"
 #include "screens/PomelixWheelComponent.h"
 #include "screens/Wheel.h"
-#include "tests/screens2/Screens2Fixture.h"
+#include "tests/screens/ScreensFixture.h"
 
 using Pomelix::ConfigMan;
 using Pomelix::PlayerMan;
 using Pomelix::PopupMan;
-using screens2test::Screens2Fixture;
+using screenstest::ScreensFixture;
 
 namespace {
 
-class Popups : public Screens2Fixture {
+class Popups : public ScreensFixture {
  public:
+  void SetUp() override {
+    ScreensFixture::SetUp();
+    UseTerms();
+  }
   PopupMan& Man() { return *PopupMan::Instance(); }
   PlayerMan& Players() { return *PlayerMan::Instance(); }
   int Today() { return Players().CurrentDay(); }
@@ -361,7 +365,7 @@ class LevelStart : public Popups {
     engine::Random::QueueInts({99, 99, 99});
     engine::Engine::Get().scenes().LoadScene("Pomelix_GameScene");
     Frames(2);
-    Pomelix::PomelixGameView* view = Pomelix::GameMan::Instance()->gameView.get();
+    Pomelix::PomelixGameView* view = Pomelix::PomelixGameView::Current();
     EXPECT_NE(view, nullptr);
     return view;
   }
