@@ -76,7 +76,69 @@ void ScreenRequests::Debug() {
   }
 }
 
+void ScreenRequests::ItemDialog(engine::SpritePtr sprite, const std::string& count,
+                                std::function<void(bool)> endAction) {
+  if (itemDialog) {
+    itemDialog(std::move(sprite), count, std::move(endAction));
+    return;
+  }
+  engine::Log::Info("GetItemComponent.CreateAndPop(" + count + ")");
+  if (endAction) Later([endAction] { endAction(false); });
+}
+
+void ScreenRequests::WatchAdsDialog(engine::SpritePtr sprite, const std::string& desc, const std::string& buttonDesc,
+                                    float spriteScale, const std::string& rewardName,
+                                    std::function<void(bool)> endAction, const std::string& audioName) {
+  if (watchAdsDialog) {
+    watchAdsDialog(std::move(sprite), desc, buttonDesc, spriteScale, rewardName, std::move(endAction), audioName);
+    return;
+  }
+  engine::Log::Info("GetItemComponent.CreateAndPopWatchAds(" + desc + ", " + buttonDesc + ", " + rewardName + ")");
+  if (endAction) Later([endAction] { endAction(false); });
+}
+
+void ScreenRequests::SlotView(int multi, const std::array<int, 2>& range, std::function<void()> endCallback) {
+  if (slotView) {
+    slotView(multi, range, std::move(endCallback));
+    return;
+  }
+  engine::Log::Info("LuckySpinComponent.CreateAndPop(" + std::to_string(multi) + ")");
+  if (endCallback) Later(std::move(endCallback));
+}
+
+void ScreenRequests::DailyBonus() {
+  if (dailyBonus) {
+    dailyBonus();
+  } else {
+    engine::Log::Info("PomelixDailyBonusComponent.CreateAndPop()");
+  }
+}
+
+void ScreenRequests::ChestRoom(std::function<void()> closeAction) {
+  if (chestRoom) {
+    chestRoom(std::move(closeAction));
+    return;
+  }
+  engine::Log::Info("PomelixBoxComponent.CreateAndPop()");
+  if (closeAction) Later(std::move(closeAction));
+}
+
+void ScreenRequests::Wheel(std::function<void()> spinAction, std::function<void(bool)> closeAction) {
+  if (wheel) {
+    wheel(std::move(spinAction), std::move(closeAction));
+    return;
+  }
+  engine::Log::Info("PomelixWheelComponent.CreateAndPop()");
+  if (closeAction) Later([closeAction] { closeAction(false); });
+}
+
+void ScreenRequests::ShowSkinOnTop(const SkinConfig& skin) {
+  if (showSkinOnTop) showSkinOnTop(skin);
+}
+
 bool ScreenRequests::HasDialog() { return hasDialog ? hasDialog() : false; }
+
+bool ScreenRequests::ChestRoomOnTop() { return chestRoomOnTop ? chestRoomOnTop() : false; }
 
 void ScreenRequests::Reset() {
   result = nullptr;
@@ -84,7 +146,15 @@ void ScreenRequests::Reset() {
   setting = nullptr;
   store = nullptr;
   debug = nullptr;
+  itemDialog = nullptr;
+  watchAdsDialog = nullptr;
+  slotView = nullptr;
+  dailyBonus = nullptr;
+  chestRoom = nullptr;
+  wheel = nullptr;
+  showSkinOnTop = nullptr;
   hasDialog = nullptr;
+  chestRoomOnTop = nullptr;
 }
 
 }  // namespace Pomelix
