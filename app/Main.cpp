@@ -14,8 +14,8 @@
 
 #include "app/AppOptions.h"
 #include "app/Autoplay.h"
-#include "app/DemoComponents.h"
 #include "app/GameSetup.h"
+#include "app/RegisterGame.h"
 #include "app/RunMetrics.h"
 #include "app/RunnerCommands.h"
 #include "app/ScenarioCommands.h"
@@ -28,14 +28,9 @@
 #include "engine/core/Screen.h"
 #include "engine/core/StateDump.h"
 #include "engine/core/Time.h"
-#include "engine/audio/RegisterAudio.h"
-#include "engine/physics/RegisterPhysics.h"
 #include "engine/platform/Platform.h"
-#include "engine/render/RegisterRender.h"
 #include "engine/render/Renderer.h"
 #include "engine/resources/Resources.h"
-#include "engine/ui/RegisterUi.h"
-#include "gameplay/RegisterGameplay.h"
 #include "engine/storage/Prefs.h"
 #include "engine/templates/ObjectTemplate.h"
 #include "engine/tween/TweenSystem.h"
@@ -64,15 +59,6 @@ fs::path FindAssets(const std::string& flag) {
     if (dir == dir.parent_path()) break;
   }
   return "assets";
-}
-
-void RegisterEverything() {
-  engine::RegisterRenderComponents();
-  engine::RegisterUiComponents();
-  engine::RegisterPhysicsComponents();
-  engine::RegisterAudioComponents();
-  RegisterDemoComponents();
-  RegisterGameplayComponents();
 }
 
 }  // namespace
@@ -110,7 +96,7 @@ int main(int argc, char** argv) {
     // rules (ad intervals, trials) behave the same however fast the machine draws.
     engine::Clock::StartSimulated(engine::Clock::NowMs());
   }
-  RegisterEverything();
+  RegisterGame();
   GameSetup::Install(opt, dataDir);
   if (!GameSetup::LoadTerms()) {
     engine::Engine::Shutdown();

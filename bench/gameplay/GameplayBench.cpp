@@ -29,6 +29,7 @@
 #include "engine/templates/ObjectTemplate.h"
 #include "engine/ui/RegisterUi.h"
 #include "flow/GameMan.h"
+#include "flow/RegisterFlow.h"
 #include "gameplay/FruitLevelComponent.h"
 #include "gameplay/PomelixGameView.h"
 #include "gameplay/RegisterGameplay.h"
@@ -74,9 +75,10 @@ class Game {
       engine::RegisterUiComponents();
       engine::RegisterPhysicsComponents();
       engine::RegisterAudioComponents();
-      RegisterServicesComponents();
       RegisterShellComponents();
       RegisterPresentationComponents();
+      RegisterServicesComponents();
+      RegisterFlowComponents();
       RegisterGameplayComponents();
       return true;
     }();
@@ -107,7 +109,7 @@ class Game {
     engine::Engine::Get().scenes().LoadScene("Pomelix_GameScene");
     for (int i = 0; i < 10; ++i) {
       engine::Engine::Get().RunFrame(1.0 / 60);
-      PomelixGameView* v = GameMan::Instance()->gameView.get();
+      PomelixGameView* v = PomelixGameView::Current();
       if (v && v->level()) return v;
     }
     return nullptr;

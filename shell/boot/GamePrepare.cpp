@@ -6,11 +6,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/i18n/Localization.h"
+#include "services/AppsMan.h"
 #include "services/NativeCallBack.h"
 #include "services/NotificationManager.h"
 #include "shell/AppConstant.h"
 #include "shell/AppPlayerMan.h"
-#include "services/AppsMan.h"
 #include "shell/TTEventDispatcher.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include "engine/tween/Tween.h"
 #include "flow/StoreMan.h"
 #include "presentation/AudioPlayer.h"
-#include "screens/DialogManager.h"
 #include "presentation/Utils.h"
-#include "shell/AppConstant.h"
+#include "screens/DialogManager.h"
 #include "services/AppsMan.h"
+#include "shell/AppConstant.h"
 #include "shell/boot/LogicMan.h"
 
 void LoadingResourcesScene::OnStart() {

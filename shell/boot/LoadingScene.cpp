@@ -1,14 +1,14 @@
 #include "shell/boot/LoadingScene.h"
 
+#include "engine/core/Device.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/i18n/Localization.h"
+#include "engine/render/QualitySettings.h"
 #include "flow/StoreMan.h"
 #include "presentation/AudioPlayer.h"
 #include "screens/DialogManager.h"
 #include "services/AppsMan.h"
-#include "engine/core/Device.h"
-#include "engine/render/QualitySettings.h"
 #include "shell/boot/LogicMan.h"
 
 int LoadingScene::ChooseQualityLevel(int memoryMb) {

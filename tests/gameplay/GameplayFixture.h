@@ -26,14 +26,16 @@
 #include "engine/ui/RegisterUi.h"
 #include "engine/ui/UiSystem.h"
 #include "flow/GameMan.h"
+#include "flow/RegisterFlow.h"
+#include "flow/ScreenRequests.h"
 #include "gameplay/PomelixGameView.h"
 #include "gameplay/RegisterGameplay.h"
-#include "flow/ScreenRequests.h"
 #include "presentation/RegisterPresentation.h"
 #include "services/AdsManager.h"
 #include "services/RegisterServices.h"
 #include "shell/AppConstant.h"
 #include "shell/RegisterShell.h"
+#include "shell/boot/RegisterBoot.h"
 #include "tests/gameplay/AssetOverlay.h"
 #include "tests/support/GameTestSupport.h"
 
@@ -45,10 +47,12 @@ inline void RegisterAllComponents() {
     engine::RegisterUiComponents();
     engine::RegisterPhysicsComponents();
     engine::RegisterAudioComponents();
-    RegisterServicesComponents();
     RegisterShellComponents();
     RegisterPresentationComponents();
+    RegisterServicesComponents();
+    RegisterFlowComponents();
     RegisterGameplayComponents();
+    RegisterBootComponents();  // some tests leave the level for the start-up scene
     return true;
   }();
   (void)done;
@@ -91,7 +95,7 @@ class GameplayFixture : public servicestest::GameFixture {
     QueueDraws(levelDraws);
     engine::Engine::Get().scenes().LoadScene("Pomelix_GameScene");
     Frames(2);
-    Pomelix::PomelixGameView* v = Pomelix::GameMan::Instance()->gameView.get();
+    Pomelix::PomelixGameView* v = Pomelix::PomelixGameView::Current();
     EXPECT_NE(v, nullptr) << "the game scene has no level view";
     return v;
   }

@@ -10,18 +10,22 @@
 #include "engine/ui/Toggle.h"
 #include "screens/PomelixDailyBonusComponent.h"
 #include "screens/PomelixDailyBonusItemComponent.h"
-#include "tests/screens2/Screens2Fixture.h"
+#include "tests/screens/ScreensFixture.h"
 
 using Pomelix::ConfigMan;
 using Pomelix::PlayerMan;
 using Pomelix::PomelixDailyBonusComponent;
 using Pomelix::PomelixDailyBonusItemComponent;
-using screens2test::Screens2Fixture;
+using screenstest::ScreensFixture;
 
 namespace {
 
-class DailyBonus : public Screens2Fixture {
+class DailyBonus : public ScreensFixture {
  public:
+  void SetUp() override {
+    ScreensFixture::SetUp();
+    UseTerms();
+  }
   int Today() { return PlayerMan::Instance()->CurrentDay(); }
   PomelixDailyBonusComponent* Open() {
     PomelixDailyBonusComponent::CreateAndPop();

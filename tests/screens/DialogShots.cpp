@@ -12,27 +12,24 @@
 
 #include "app/AppOptions.h"
 #include "app/GameSetup.h"
+#include "app/RegisterGame.h"
 #include "data/ConfigMan.h"
 #include "data/PlayerMan.h"
-#include "engine/audio/RegisterAudio.h"
+#include "data/ScreenArt.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
 #include "engine/i18n/Localization.h"
-#include "engine/physics/RegisterPhysics.h"
 #include "engine/platform/Platform.h"
-#include "engine/render/RegisterRender.h"
 #include "engine/render/Renderer.h"
 #include "engine/resources/Resources.h"
 #include "engine/storage/Prefs.h"
 #include "engine/templates/ObjectTemplate.h"
 #include "engine/ui/PagedScrollView.h"
-#include "engine/ui/RegisterUi.h"
 #include "engine/ui/UiSystem.h"
 #include "flow/GameMan.h"
-#include "gameplay/RegisterGameplay.h"
 #include "screens/DialogManager.h"
 #include "screens/GetItem3DComponent.h"
 #include "screens/GetItemComponent.h"
@@ -43,7 +40,6 @@
 #include "screens/PomelixMysteryComponent.h"
 #include "screens/PomelixResultComponent.h"
 #include "screens/PomelixStoreComponent.h"
-#include "data/ScreenArt.h"
 #include "screens/TipsComponent.h"
 
 namespace fs = std::filesystem;
@@ -108,11 +104,7 @@ int main(int argc, char** argv) {
   eng.scenes().SetSource(std::make_unique<engine::TemplateSceneSource>());
   engine::Random::Seed(3);
   engine::Clock::StartSimulated(1798020000000);
-  engine::RegisterRenderComponents();
-  engine::RegisterUiComponents();
-  engine::RegisterPhysicsComponents();
-  engine::RegisterAudioComponents();
-  RegisterGameplayComponents();
+  pomelix_app::RegisterGame();
   pomelix_app::GameSetup::Install(opt, data);
   std::string error;
   engine::PlatformOptions platform;

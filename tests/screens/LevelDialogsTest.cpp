@@ -11,14 +11,18 @@
 #include "screens/PomelixDebugComponent.h"
 #include "screens/ReviveComponent.h"
 #include "screens/SettingComponent.h"
-#include "tests/screens2/Screens2Fixture.h"
+#include "tests/screens/ScreensFixture.h"
 
-using screens2test::Screens2Fixture;
+using screenstest::ScreensFixture;
 
 namespace {
 
-class LevelDialogs : public Screens2Fixture {
+class LevelDialogs : public ScreensFixture {
  public:
+  void SetUp() override {
+    ScreensFixture::SetUp();
+    UseTerms();
+  }
   std::vector<std::string> reports;
   std::function<void(bool)> Report() {
     return [this](bool v) { reports.push_back(v ? "true" : "false"); };

@@ -5,16 +5,20 @@
 #include "flow/StoreMan.h"
 #include "screens/LackDiamondsComponent.h"
 #include "screens/PomelixDebugComponent.h"
-#include "tests/screens2/Screens2Fixture.h"
+#include "tests/screens/ScreensFixture.h"
 
 using Pomelix::PlayerMan;
 using Pomelix::PomelixDebugComponent;
-using screens2test::Screens2Fixture;
+using screenstest::ScreensFixture;
 
 namespace {
 
-class Panels : public Screens2Fixture {
+class Panels : public ScreensFixture {
  public:
+  void SetUp() override {
+    ScreensFixture::SetUp();
+    UseTerms();
+  }
   /// The player record as stored (not the one in memory).
   std::string Stored() { return engine::Prefs::GetString(PlayerMan::PLAYER_KEY); }
 };

@@ -15,20 +15,32 @@
 #include "screens/PomelixDailyBonusComponent.h"
 #include "screens/PomelixDailyBonusItemComponent.h"
 #include "screens/PomelixDebugComponent.h"
-#include "shell/boot/PomelixMenuComponent.h"
 #include "screens/PomelixWheelComponent.h"
 #include "screens/ReviveComponent.h"
 #include "screens/SettingComponent.h"
 #include "services/NativeAdsComponent.h"
 #include "shell/boot/LogicMan.h"
-#include "tests/screens2/Screens2Fixture.h"
+#include "shell/boot/PomelixMenuComponent.h"
+#include "shell/boot/RegisterBoot.h"
+#include "tests/screens/ScreensFixture.h"
 
 using namespace Pomelix;
-using screens2test::Screens2Fixture;
+using screenstest::ScreensFixture;
 
 namespace {
 
-class Templates : public Screens2Fixture {};
+class Templates : public ScreensFixture {
+ public:
+  void SetUp() override {
+    ScreensFixture::SetUp();
+    static const bool registered = [] {
+      RegisterBootComponents();  // the title menu scene
+      return true;
+    }();
+    (void)registered;
+    UseTerms();
+  }
+};
 
 /// Every reference of a component's template is set (a missing one would be skipped quietly).
 template <class T>

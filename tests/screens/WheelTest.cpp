@@ -12,13 +12,13 @@
 #include "flow/StoreMan.h"
 #include "screens/PomelixWheelComponent.h"
 #include "screens/Wheel.h"
-#include "tests/screens2/Screens2Fixture.h"
+#include "tests/screens/ScreensFixture.h"
 
 using Pomelix::ConfigMan;
 using Pomelix::ItemType;
 using Pomelix::PomelixWheelComponent;
 using Pomelix::RewardConfig;
-using screens2test::Screens2Fixture;
+using screenstest::ScreensFixture;
 
 namespace {
 
@@ -175,8 +175,12 @@ TEST_F(WheelDriver, AFrameLongerThanTheEndWindowStillEndsTheSpin) {
 
 namespace {
 
-class WheelDialog : public Screens2Fixture {
+class WheelDialog : public ScreensFixture {
  public:
+  void SetUp() override {
+    ScreensFixture::SetUp();
+    UseTerms();
+  }
   /// The wheel table's weights replaced (the rows stay the shipped ones otherwise).
   void Weights(std::initializer_list<int> weights) {
     auto& rows = ConfigMan::Instance()->wheelConfigList;

@@ -14,25 +14,21 @@
 
 #include "app/AppOptions.h"
 #include "app/GameSetup.h"
+#include "app/RegisterGame.h"
 #include "data/ConfigMan.h"
 #include "data/PlayerMan.h"
-#include "engine/audio/RegisterAudio.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/i18n/Localization.h"
-#include "engine/physics/RegisterPhysics.h"
 #include "engine/platform/Platform.h"
-#include "engine/render/RegisterRender.h"
 #include "engine/render/Renderer.h"
 #include "engine/resources/Resources.h"
 #include "engine/storage/Prefs.h"
 #include "engine/templates/ObjectTemplate.h"
-#include "engine/ui/RegisterUi.h"
 #include "flow/GameMan.h"
 #include "flow/PopupMan.h"
-#include "gameplay/RegisterGameplay.h"
 #include "presentation/Utils.h"
 #include "screens/DialogManager.h"
 #include "screens/FailComponent.h"
@@ -139,11 +135,7 @@ int main(int argc, char** argv) {
   engine::Resources::SetRoot(POMELIX_ASSETS_DIR);
   eng.scenes().SetSource(std::make_unique<engine::TemplateSceneSource>());
   engine::Random::Seed(11);
-  engine::RegisterRenderComponents();
-  engine::RegisterUiComponents();
-  engine::RegisterPhysicsComponents();
-  engine::RegisterAudioComponents();
-  RegisterGameplayComponents();
+  pomelix_app::RegisterGame();
   pomelix_app::AppOptions opt;
   opt.offscreen = true;
   opt.seed = 11;

@@ -24,6 +24,7 @@
 #include "engine/core/Time.h"
 #include "engine/i18n/Localization.h"
 #include "engine/native/NativeBridgeDouble.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/storage/Prefs.h"
 #include "engine/tween/TweenSystem.h"
 #include "services/AndroidUtils.h"
@@ -31,7 +32,6 @@
 #include "services/NativeMessagePump.h"
 #include "shell/AppConstant.h"
 #include "shell/boot/GamePrepare.h"
-#include "engine/render/QualitySettings.h"
 
 namespace servicestest {
 

@@ -11,14 +11,17 @@
 #include "engine/resources/Resources.h"
 #include "engine/templates/ObjectTemplate.h"
 #include "engine/ui/RegisterUi.h"
+#include "flow/RegisterFlow.h"
 #include "flow/StoreMan.h"
+#include "presentation/RegisterPresentation.h"
 #include "services/AdsManager.h"
-#include "services/RegisterServices.h"
 #include "services/AppsMan.h"
+#include "services/RegisterServices.h"
+#include "shell/RegisterShell.h"
 #include "shell/boot/LoadingResourcesScene.h"
 #include "shell/boot/LoadingScene.h"
 #include "shell/boot/LogicMan.h"
-#include "shell/RegisterShell.h"
+#include "shell/boot/RegisterBoot.h"
 #include "tests/support/GameTestSupport.h"
 
 using servicestest::GameFixture;
@@ -50,7 +53,10 @@ class TitleSwitch : public GameFixture {
     engine::RegisterRenderComponents();
     engine::RegisterUiComponents();
     RegisterShellComponents();
+    RegisterPresentationComponents();
     RegisterServicesComponents();
+    RegisterFlowComponents();
+    RegisterBootComponents();
     AppConstant::UnionAdsUrl = closed.Url("/union");
     AdsManager::Instance()->Init(30);
   }

@@ -11,13 +11,15 @@
 #include "engine/resources/Resources.h"
 #include "engine/templates/ObjectTemplate.h"
 #include "engine/ui/RegisterUi.h"
+#include "flow/RegisterFlow.h"
 #include "gameplay/RegisterGameplay.h"
 #include "presentation/RegisterPresentation.h"
 #include "services/AdsManager.h"
 #include "services/RegisterServices.h"
 #include "shell/DelayedCall.h"
-#include "shell/boot/GamePrepare.h"
 #include "shell/RegisterShell.h"
+#include "shell/boot/GamePrepare.h"
+#include "shell/boot/RegisterBoot.h"
 #include "tests/support/GameTestSupport.h"
 
 using servicestest::GameFixture;
@@ -37,9 +39,11 @@ class SceneFiles : public GameFixture {
     engine::RegisterPhysicsComponents();
     engine::RegisterAudioComponents();
     RegisterShellComponents();
-    RegisterServicesComponents();
     RegisterPresentationComponents();
+    RegisterServicesComponents();
+    RegisterFlowComponents();
     RegisterGameplayComponents();
+    RegisterBootComponents();
     AppConstant::UnionAdsUrl = closed.Url("/union");
     // The game scene's level view reads the title's tables and the player, as after the entry.
     AppConstant::GamePrefix = "Pomelix/";
