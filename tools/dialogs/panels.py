@@ -1,54 +1,18 @@
-#!/usr/bin/env python3
-"""Writes the object templates of the wheel, daily bonus, level, settings, lack-of-diamonds and
-debug dialogs, and the title menu scene:
-
-    python3 tools/screens2/dialogs.py           # write every file
-    python3 tools/screens2/dialogs.py --check   # fail when a file on disk differs
+"""Layouts of the lucky wheel, the daily bonus, the level dialogs (revive, pause, fail, help,
+newbie), the settings, the lack-of-diamonds and debug panels, and the title menu scene, with
+the widgets whose fixed captions follow the language (a TermLabel with the caption's term) and
+the terms they add. tools/dialogs/dialoggen.py writes them; its table says where each goes.
 
 Laid out for the 720-unit-wide portrait canvas (1280 high on a 9:16 phone; dialogs stay centred
 on taller screens, full-screen backgrounds stretch). Art from the "UI" and "Pomelix/UI" atlases
-(docs/ui-art.md), text in the game's font. Deterministic: the same script gives the same bytes.
+(docs/ui-art.md), text in the game's font.
 """
 
-import json
 import math
-import os
-import sys
 
-ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+from ui import GOLD, INK, PAPER_TEXT, SHADOW, WHITE, node, rect, stretch, turned
 
-INK = "#3A2A5C"
-WHITE = "#FFFFFF"
-PAPER_TEXT = "#5A3E2B"
-NAVY_TEXT = "#2B275A"
-GOLD = "#FFC925"
-SHADOW = [0.16, 0.08, 0.32, 0.45]
-
-# [SECTION] building blocks
-
-
-def node(name, components=None, children=None, active=True, rot=0.0, scale=None):
-    n = {"name": name}
-    if not active:
-        n["active"] = False
-    if rot or scale:
-        s = scale if scale is not None else 1
-        n["transform"] = {"position": [0, 0, 0], "rotation": [0, 0, round(rot, 3)], "scale": [s, s, 1]}
-    if components:
-        n["components"] = components
-    if children:
-        n["children"] = children
-    return n
-
-
-def rect(size, pos=(0, 0), anchor=(0.5, 0.5), anchor_max=None, pivot=(0.5, 0.5)):
-    return {"type": "RectTransform", "anchorMin": list(anchor), "anchorMax": list(anchor_max or anchor),
-            "pivot": list(pivot), "anchoredPosition": [round(pos[0], 2), round(pos[1], 2)],
-            "sizeDelta": [round(size[0], 2), round(size[1], 2)]}
-
-
-def stretch():
-    return rect((0, 0), anchor=(0, 0), anchor_max=(1, 1))
+# [SECTION] widgets with captions by term
 
 
 def image(sprite=None, color=WHITE, sliced=False, raycast=False, **extra):
@@ -108,7 +72,7 @@ def pill(name, size, pos, colour, component, method, caption=None, key=None, ico
     label_x = 0
     if icon:
         sprite, isize = icon
-        children.append(node("Icon", [rect(isize, (-w / 2 + isize[0] / 2 + 26, 4)), image(sprite)], rot=icon_rot))
+        children.append(node("Icon", [rect(isize, (-w / 2 + isize[0] / 2 + 26, 4)), image(sprite)], rotation=turned(icon_rot)))
         label_x = isize[0] / 2 + 4
     children.append(label(caption_name, (w - 40 - (isize[0] if icon else 0), h - 20), (label_x, 5), caption or "",
                           font, key, best_fit=(22, font)))
@@ -156,22 +120,6 @@ def pulse(seconds=1.2, amount=1.06):
              "keys": [[0, 1], [seconds / 2, amount], [seconds, 1]]}]}]}
 
 
-def write(path, data, check, failures):
-    full = os.path.join(ROOT, path)
-    body = json.dumps(data, indent=1, ensure_ascii=False) + "\n"
-    if check:
-        try:
-            with open(full, encoding="utf-8") as f:
-                if f.read() != body:
-                    failures.append(path)
-        except OSError:
-            failures.append(path)
-        return
-    os.makedirs(os.path.dirname(full), exist_ok=True)
-    with open(full, "w", encoding="utf-8") as f:
-        f.write(body)
-
-
 # [SECTION] lucky wheel
 
 WHEEL_COMP = "PomelixWheelComponent"
@@ -189,7 +137,7 @@ def wheel_view():
         items.append(node("Item%d" % (i + 1), [rect((120, 200), (ICON_RADIUS * math.sin(a), ICON_RADIUS * math.cos(a)))],
                           [node("Icon", [rect((84, 84), (0, 0)), image("UI:icon_coin", preserveAspect=True)]),
                            label("Count", (120, 44), (0, -(ICON_RADIUS - COUNT_RADIUS)), "x0", 30, best_fit=(18, 30))],
-                          rot=-60 * i))
+                          rotation=turned(-60 * i)))
     wheel = node("Wheel", [rect((560, 560), (0, WHEEL_Y)), image("Pomelix/UI:wheel_base")], items)
     refs = {
         "type": WHEEL_COMP,
@@ -330,7 +278,7 @@ def fail_view():
                     node("Mouth", [rect((54, 14), (0, -30)), image("UI:round_rect", INK, sliced=True)]),
                     node("Tear", [rect((18, 26), (42, -4)), image("UI:circle", "#6DC2FF")]),
                 ]),
-                node("Leaf", [rect((64, 36), (30, 104)), image("UI:round_rect", "#6CCB1F", sliced=True)], rot=20),
+                node("Leaf", [rect((64, 36), (30, 104)), image("UI:round_rect", "#6CCB1F", sliced=True)], rotation=turned(20)),
             ]),
             label("Tips", (520, 60), (0, -45), "", 34, "fail_tips", color=PAPER_TEXT, outline=None, shadow=False,
                   best_fit=(20, 34)),
@@ -348,9 +296,9 @@ def help_view():
 
     def arrow(name, pos, direction, active):
         # icon_back points left (180 degrees); turn it to point along the figure's motion there.
-        return node(name, [rect((84, 84), pos), image("UI:icon_back")], rot=direction - 180, active=active)
+        return node(name, [rect((84, 84), pos), image("UI:icon_back")], rotation=turned(direction - 180), active=active)
 
-    spokes = [node("Spoke%d" % k, [rect((14, 176)), image("UI:round_rect", "#FFFFFF", sliced=True)], rot=60 * k)
+    spokes = [node("Spoke%d" % k, [rect((14, 176)), image("UI:round_rect", "#FFFFFF", sliced=True)], rotation=turned(60 * k))
               for k in range(3)]
     refs = {"type": comp, "ndControl": "Panel/Stage/Control", "ndLeftUp": "Panel/Stage/LeftUp",
             "ndLeftDown": "Panel/Stage/LeftDown", "ndRightUp": "Panel/Stage/RightUp",
@@ -511,7 +459,7 @@ def menu_scene():
                 node("Pith", [rect((264, 264)), image("UI:circle", "#FFF6E6")]),
                 node("Flesh", [rect((240, 240)), image("UI:circle", "#FF5CAA")], [
                     node("Light", [rect((200, 200), (-14, 16)), image("UI:circle", "#FF9CCF")])]),
-            ] + [node("Membrane%d" % k, [rect((10, 240)), image("UI:white", "#FFF6E6")], rot=30 * k)
+            ] + [node("Membrane%d" % k, [rect((10, 240)), image("UI:white", "#FFF6E6")], rotation=turned(30 * k))
                  for k in range(6)] + [
                 node("Core", [rect((34, 34)), image("UI:circle", "#FFF6E6")]),
                 node("Shine", [rect((90, 50), (-70, 84)), image("UI:circle", "#FFFFFF70")]),
@@ -564,53 +512,3 @@ TERMS = {
     "wheel_spin_again": ("Spin again", "再转一次"),
     "wheel_title": ("Lucky Wheel", "幸运转盘"),
 }
-
-
-def merge_terms(check, failures):
-    path = os.path.join(ROOT, "assets", "Localization", "Terms.json")
-    with open(path, encoding="utf-8") as f:
-        original = f.read()
-    table = json.loads(original)
-    for key, (english, chinese) in TERMS.items():
-        table["terms"][key] = {"English": english, "Chinese": chinese}
-    table["terms"] = dict(sorted(table["terms"].items()))
-    body = json.dumps(table, indent=1, ensure_ascii=False)
-    if original.endswith("\n"):
-        body += "\n"
-    if check:
-        if body != original:
-            failures.append("assets/Localization/Terms.json")
-        return
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(body)
-
-
-def main():
-    check = "--check" in sys.argv[1:]
-    failures = []
-    files = {
-        "assets/Pomelix/Prefabs/WheelView.json": wheel_view(),
-        "assets/Pomelix/Prefabs/DailyRewardView.json": daily_view(),
-        "assets/Pomelix/Prefabs/DailyRewardCell.json": daily_cell(),
-        "assets/Pomelix/Prefabs/ReviveView.json": revive_view(),
-        "assets/Pomelix/Prefabs/PauseView.json": pause_view(),
-        "assets/Pomelix/Prefabs/FailView.json": fail_view(),
-        "assets/Pomelix/Prefabs/HelpView.json": help_view(),
-        "assets/Pomelix/Prefabs/NewbieView.json": newbie_view(),
-        "assets/Pomelix/Prefabs/LackDiamondsView.json": lack_view(),
-        "assets/Pomelix/Prefabs/DebugView.json": debug_view(),
-        "assets/Prefabs/SettingView.json": setting_view(),
-        "assets/Scenes/Pomelix_MenuScene.json": menu_scene(),
-    }
-    for path, data in files.items():
-        write(path, data, check, failures)
-    merge_terms(check, failures)
-    if failures:
-        print("differs from the generator: " + ", ".join(failures))
-        return 1
-    print(("checked " if check else "wrote ") + str(len(files)) + " files and the terms")
-    return 0
-
-
-if __name__ == "__main__":
-    sys.exit(main())

@@ -1,26 +1,16 @@
-#!/usr/bin/env python3
-"""Writes the dialog object templates of the result screen, the skin store, the chest room, the
-reward dialogs, the notice and the tips from the layouts below.
+"""Layouts of the result screen and its slot view, the notice and the tips, the skin store, the
+chest room and the reward dialogs (captions written out). tools/dialogs/dialoggen.py writes
+them; its table says where each goes.
 
-    python3 tools/dialogs/dialoggen.py           # write every template
-    python3 tools/dialogs/dialoggen.py --check   # exit 1 when a written template differs
-
-Run from the project root. Layouts are for the 720-wide portrait canvas; (0, 0) is the screen
-centre. Object references in a template are paths from its root; buttons call the dialog
-component's methods by name (see docs/screens.md).
+Laid out for the 720-unit-wide portrait canvas; (0, 0) is the screen centre. Object references
+in a template are paths from its root; buttons call the dialog component's methods by name (see
+docs/screens.md).
 """
 
 import json
-import os
-import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ui import (GOLD, GOLD_DEEP, INK, NAVY, WHITE, button, call, close_button, diamond_counter, glow, image,  # noqa: E402
+from ui import (GOLD, GOLD_DEEP, INK, NAVY, WHITE, button, call, close_button, diamond_counter, glow, image,
                 label, node, pic, pulse_animator, rays, rect, ribbon, stretch, text, text_button)
-
-PREFABS = "assets/Pomelix/Prefabs"
-SHARED_PREFABS = "assets/Prefabs"
-
 
 # [SECTION] result screen and slot view
 
@@ -333,58 +323,10 @@ def diamond_view():
         pic("Spark", "UI:glow", (96, 96), (0, 0), "#FFFFFF80")])
 
 
-# [SECTION] output
+# [SECTION] sizes from the tables
 
-def skin_pages():
-    with open("assets/Pomelix/Config/SkinConfigs.json", encoding="utf-8") as f:
+def skin_pages(root):
+    """Pages of nine cells the skin store needs for the shipped skin table under root."""
+    with open(root + "/assets/Pomelix/Config/SkinConfigs.json", encoding="utf-8") as f:
         count = len(json.load(f))
     return max(1, -(-count // 9))
-
-
-def templates():
-    out = {
-        PREFABS + "/ResultView.json": result_view(),
-        SHARED_PREFABS + "/SlotView.json": slot_view(),
-        PREFABS + "/NoticeView.json": notice_view(),
-        PREFABS + "/TipsView.json": tips_view("TipsView", "#1A173DE0", NAVY),
-        PREFABS + "/TipsViewNoPlace.json": tips_view("TipsViewNoPlace", "#F23A52E6", "#8A1232"),
-        PREFABS + "/SkinView.json": skin_view(skin_pages()),
-        PREFABS + "/SkinPageView.json": skin_page_view(),
-        PREFABS + "/SkinItem.json": skin_item(),
-        PREFABS + "/SkinUnlock.json": skin_unlock(),
-        PREFABS + "/ChestRoom.json": chest_room(),
-        PREFABS + "/GiftBox.json": gift_box(),
-        PREFABS + "/GetItemView.json": get_item_view(),
-        PREFABS + "/BoxView.json": box_view(),
-        PREFABS + "/GetItem3DView.json": get_item_3d_view(),
-        PREFABS + "/MysteryView.json": mystery_view(),
-        PREFABS + "/DiamondView.json": diamond_view(),
-    }
-    return {path: json.dumps(t, ensure_ascii=False, indent=1) + "\n" for path, t in out.items()}
-
-
-def main(argv):
-    check = "--check" in argv
-    stale = []
-    for path, body in sorted(templates().items()):
-        if check:
-            try:
-                with open(path, encoding="utf-8") as f:
-                    same = f.read() == body
-            except OSError:
-                same = False
-            if not same:
-                stale.append(path)
-            continue
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "w", encoding="utf-8") as f:
-            f.write(body)
-        print("wrote", path)
-    if stale:
-        print("out of date (run tools/dialogs/dialoggen.py):", *stale, sep="\n  ")
-        return 1
-    return 0
-
-
-if __name__ == "__main__":
-    sys.exit(main(sys.argv[1:]))
