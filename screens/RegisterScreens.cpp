@@ -12,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "flow/ScreenRequests.h"
+#include "screens/DialogButton.h"
 #include "screens/DialogManager.h"
 #include "screens/FailComponent.h"
 #include "screens/GetItem3DComponent.h"
@@ -118,5 +119,14 @@ void RegisterScreensComponents() {
   engine::RegisterComponent<LackDiamondsComponent>("LackDiamondsComponent");
   engine::RegisterComponent<Pomelix::PomelixDebugComponent>("PomelixDebugComponent");
   engine::RegisterComponent<TermLabel>("TermLabel");
+  engine::RegisterComponent<DialogButton>("DialogButton");
+
+  // The dialogs a template's button may open by name (DialogButton), those without arguments.
+  DialogButton::RegisterOpener("SettingView", [] { SettingComponent::CreateAndPop(); });
+  DialogButton::RegisterOpener("HelpView", [] { HelpComponent::CreateAndPop(); });
+  DialogButton::RegisterOpener("NewbieView", [] { NewbieComponent::CreateAndPop(); });
+  DialogButton::RegisterOpener("DailyRewardView", [] { Pomelix::PomelixDailyBonusComponent::CreateAndPop(); });
+  DialogButton::RegisterOpener("SkinView", [] { Pomelix::PomelixStoreComponent::CreateAndPop(); });
+  DialogButton::RegisterOpener("DebugView", [] { Pomelix::PomelixDebugComponent::CreateAndPop(); });
   RouteScreenRequests();
 }

@@ -10,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "screens/DialogButton.h"
 #include "screens/FailComponent.h"
 #include "screens/HelpComponent.h"
 #include "screens/LackDiamondsComponent.h"
@@ -232,4 +233,54 @@ TEST_F(DialogTemplates, PlayOnTheTitleMenuGoesOnWithTheGame) {
     Frames(1);
     EXPECT_EQ(loadedScenes, std::vector<std::string>{r.loads});
   }
+}
+
+// [SECTION] a button that opens a dialog by name
+
+TEST_F(DialogTemplates, AButtonOfATemplateOpensTheDialogItNames) {
+  std::string error;
+  auto t = engine::ObjectTemplate::Parse(R"({"name": "Page", "components": [{"type": "RectTransform"}],
+      "children": [{"name": "BtnHelp", "components": [
+        {"type": "RectTransform", "sizeDelta": [200, 100]}, {"type": "Image", "raycastTarget": true},
+        {"type": "DialogButton", "dialog": "HelpView"},
+        {"type": "Button", "onClick": [{"target": "BtnHelp", "method": "DialogButton.Open"}]}]}]})",
+                                         "Page", error);
+  ASSERT_TRUE(t) << error;
+  ASSERT_NE(engine::Instantiate(*t, &canvas->transform()), nullptr);
+  NewSounds("button");  // only sounds from here on count
+  Click("Canvas/Page/BtnHelp");
+  EXPECT_EQ(Stack(), std::vector<std::string>{"HelpView"});
+  EXPECT_EQ(NewSounds("button"), 1) << "the button sound, once";
+}
+
+TEST_F(DialogTemplates, EveryDialogOpenedByNameIsOneOfTheTableAndOpensItsOwnTemplate) {
+  int opened = 0;
+  for (const DialogRow& r : table) {
+    SCOPED_TRACE(r.name);
+    logLines.clear();
+    auto* button = engine::SceneObject::Create("Button")->AddComponent<DialogButton>();
+    button->dialog = r.name;
+    button->Open();
+    Frames(1);
+    if (!LinesStarting("E DialogButton").empty()) {
+      EXPECT_TRUE(Stack().empty()) << "not openable by name: nothing opens";
+    } else {
+      ++opened;
+      EXPECT_EQ(r.kind, "dialog");
+      EXPECT_EQ(Stack(), std::vector<std::string>{r.name}) << "opens its own template";
+    }
+    Dialogs().CloseAll();
+    engine::Destroy(&button->sceneObject());
+    Frames(1);
+  }
+  EXPECT_GE(opened, 6) << "the dialogs without arguments open by name";
+}
+
+TEST_F(DialogTemplates, AButtonNamingNoDialogSaysSoAndOpensNothing) {
+  auto* button = engine::SceneObject::Create("Lost")->AddComponent<DialogButton>();
+  button->dialog = "NoSuchView";
+  button->Open();
+  Frames(1);
+  EXPECT_TRUE(Stack().empty());
+  EXPECT_EQ(LinesStarting("E DialogButton on Lost: no dialog \"NoSuchView\" to open").size(), 1u);
 }
