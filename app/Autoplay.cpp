@@ -28,6 +28,7 @@
 #include "gameplay/PomelixGameView.h"
 #include "gameplay/RotateComponent.h"
 #include "gameplay/RotateVelocityComponent.h"
+#include "gameplay/SideCut.h"
 #include "gameplay/SuddenUpComponent.h"
 #include "screens/DialogManager.h"
 #include "services/AndroidUtils.h"
@@ -230,11 +231,11 @@ float Autoplay::Danger(const PomelixGameView& view, int step, float centerX, flo
       case TrackThing::Kind::Hole:
         return kDeath;
       case TrackThing::Kind::Obstacle: {
-        const float start = view.playerStartWidth;
-        if (width < PomelixGameView::kMinWidthRatio * start) return kDeath;
-        const float L = ox0 - x0, R = x1 - ox1;
-        const float kept = std::max(L, R);
-        if (kept <= PomelixGameView::kMinPartRatio * start) return kDeath;
+        // The game's own decision, against the obstacle widened by the safety margin.
+        if (Pomelix::SideCut::Decide(centerX, width, o.center.x, ox1 - ox0, view.playerStartWidth).Loses()) {
+          return kDeath;
+        }
+        const float kept = std::max(ox0 - x0, x1 - ox1);
         cost += kCutCost * (width - kept) + 5;
         break;
       }

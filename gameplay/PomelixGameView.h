@@ -24,6 +24,7 @@
 #include "engine/templates/Field.h"
 #include "flow/LevelView.h"
 #include "gameplay/GameStep.h"
+#include "gameplay/SideCut.h"
 
 struct TTEvent;
 
@@ -50,9 +51,12 @@ class PomelixGameView : public LevelView {
   static constexpr float kTouchLimit = 1.9f;           // body edges stay within +-1.9 when steered by touch
   static constexpr float kMoveLimit = 1.8f;            // MovePlayer's limit
   static constexpr float kResultDelay = 0.6f;          // seconds of each wait before the result screen
-  static constexpr float kMinWidthRatio = 0.2f;        // narrower at an obstacle loses
-  static constexpr float kMinPartRatio = 0.1f;         // a surviving part must be wider
-  static constexpr float kCutMargin = 0.01f;           // new edge stays this far outside the obstacle
+  static constexpr float kMinWidthRatio = SideCut::kMinWidthRatio;  // narrower at an obstacle loses
+  static constexpr float kMinPartRatio = SideCut::kMinPartRatio;    // a surviving part must be wider
+  static constexpr float kCutDropRatio = 0.4f;         // a side-cut body sinks by this share of the height it lost
+  static constexpr float kTrailWidthRatio = 0.8f;      // body trail width per unit of body width
+  static constexpr float kTrailThickness = 0.01f;      // body trail's y scale
+  static constexpr float kTrailMaxLength = 0.5f;       // body trail's z scale: its width, at most this
   static constexpr float kSliceSoundGap = 0.2f;        // seconds of Start between two slice sounds
   static constexpr int kMaxBottomCuts = 3;             // the fourth cut from below loses
   static constexpr float kHoleRadius = 0.65f;          // world units, every hole
