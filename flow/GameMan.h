@@ -84,14 +84,23 @@ class GameMan : public SceneSingleton<GameMan> {
   /// Registers the local notifications after the second win.
   void ShowNotification();
 
-  // Contact forwarding to the level view (nothing when no view is registered).
+  // Contact forwarding: each calls the level view's operation of the same name (LevelView), and
+  // does nothing when no view is registered.
+  /// A side obstacle obj met the body.
   void SlicePlayer(engine::SceneObject* obj);
+  /// An obstacle rising from the ground met the body.
   void SliceBottomPlayer(engine::SceneObject* obj);
+  /// The body reached the finish.
   void OnGameSuccess();
+  /// The body touched the diamond gold.
   void OnCollectGold(engine::SceneObject* gold);
+  /// The body touched a magnet.
   void OnMeetMagnet();
+  /// The body touched the key obj.
   void OnMeetKey(engine::SceneObject* obj);
+  /// The body ran into the hole obj.
   void OnMeetHole(engine::SceneObject* obj);
+  /// The body touched a chest box.
   void OnCollectChestBox();
   /// The level view's current body, or nullptr.
   engine::SceneObject* GetCurrentPlayer() const;

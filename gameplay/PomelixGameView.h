@@ -158,22 +158,31 @@ class PomelixGameView : public LevelView {
   float GetLevelProgress() const;
   /// Sets stopped unless it is set or the level is lost.
   void PauseGame();
+  /// Lets the per-frame update run again.
   void ResumeGame() { stopped = false; }
   /// "left" or "right": a sideways step of LeftRightMoveSpeed * frame time within +-1.8.
   void MovePlayer(const std::string& direction);
 
   // Buttons (each plays "button" first).
+  /// Opens the settings dialog.
   void OnSettingClicked();
+  /// Hides the store's reminder, notes the visit, opens the skin store.
   void OnSkinClicked();
+  /// The hidden debug button: deletes the whole key-value store, opens the level panel.
   void OnClearClicked();
+  /// Plays the button sound only.
   void OnPauseClicked();
+  /// Pauses and asks for the "skip" video; paid out, the next level; otherwise play goes on.
   void OnSkipClicked();
   /// The start swipe.
   void OnStartClicked();
 
   // Listeners.
+  /// "GameHide": nothing.
   void OnGameHide(TTEvent& e);
+  /// "UpdateSkin": a new whole body of the worn skin; before the start it also sets the start size.
   void OnUpdateSkin(TTEvent& e);
+  /// "UpdateDiamonds": shows or hides the store's reminder.
   void OnUpdateDiamonds(TTEvent& e);
 
   // The body.
@@ -190,6 +199,7 @@ class PomelixGameView : public LevelView {
   engine::SceneObject* GetLeftObj(const std::vector<engine::SceneObject*>& objs, bool useLeft);
   /// The piece with the largest renderer centre y; the first on ties.
   engine::SceneObject* GetTopObj(const std::vector<engine::SceneObject*>& objs);
+  /// Puts the body trail under the body, restarts its follower and scales it to the body's width.
   void UpdatePlayerTrailWidth();
   /// The slice sound and a light vibration, at most once per 0.2 s of Start time.
   void PlaySliceAudio();
@@ -199,12 +209,20 @@ class PomelixGameView : public LevelView {
   float GetPlayerPositionX(bool left) const;
 
   // The level.
+  /// Builds the level template of config ("Prefabs/Levels/Level" + id) under ndLevel: its holes in
+  /// the ground, the speed (the level's + 2) and the distance to the finish. A level that cannot be
+  /// built leaves an empty track (logged).
   void InitGrids();
+  /// Tells the ground materials where the holes are (the first kMaxHoles, radius kHoleRadius).
   void UpdateHole(const std::vector<std::shared_ptr<engine::Material>>& materials,
                   const std::vector<engine::Ref<engine::SceneObject>>& holes);
+  /// Gives the ground materials their hole arrays, full length, before the first update.
   void FirstAddMaterialParam(const std::vector<std::shared_ptr<engine::Material>>& materials);
+  /// Puts the magnet follower behind the body and points it at the body.
   void UpdateMagnetTrail();
+  /// Shows one key icon of the top bar per key held.
   void UpdateKey();
+  /// Shows the store's reminder when GameMan.CanShowSkinReminder.
   void RefreshSkinReminder();
   /// The level instance, or nullptr.
   FruitLevelComponent* level() const;
