@@ -5,11 +5,11 @@ terms their captions use, and the table of all of them:
     python3 tools/dialogs/dialoggen.py           # write every file
     python3 tools/dialogs/dialoggen.py --check   # write nothing; exit 1 when a file on disk differs
 
-The layouts are in rewards.py and panels.py, the building blocks in ui.py. TABLE below is the one
-list of what is generated; it is also written to tools/dialogs/dialogs.json, which the dialog
-tests (tests/screens) and the screenshot tool (dialog_shots) read, so a new row is built,
-checked and drawn without naming it anywhere else. Deterministic: the same sources give the
-same bytes.
+The layouts are in rewards.py and panels.py, each listing its files in ROWS (ui.Row: resource
+path, root component, kind, layout); the building blocks are in ui.py. TABLE, all the rows, is
+also written to tools/dialogs/dialogs.json, which the dialog tests (tests/screens) and the
+screenshot tool (dialog_shots) read, so a new row is built, checked and drawn without naming it
+anywhere else. Deterministic: the same sources give the same bytes.
 """
 
 import json
@@ -25,60 +25,8 @@ TABLE_FILE = "tools/dialogs/dialogs.json"
 TERMS_FILE = "assets/Localization/Terms.json"
 
 
-class Row:
-    """One generated file. kind: "dialog" (opened on the dialog stack or as a tip, drawn by the
-    screenshot tool), "part" (instantiated inside a dialog or by code) or "scene"."""
-
-    def __init__(self, resource, component, kind, layout):
-        self.resource = resource    # resource path, the file without ".json" under assets/
-        self.component = component  # registered name of the component on the root
-        self.kind = kind
-        self.layout = layout        # () -> the template's JSON object
-
-    def path(self):
-        prefix = "Scenes/" if self.kind == "scene" else ""
-        return "assets/" + prefix + self.resource + ".json"
-
-
-P = "Pomelix/Prefabs/"
-
-TABLE = [
-    # The result screen and what follows it.
-    Row(P + "ResultView", "PomelixResultComponent", "dialog", rewards.result_view),
-    Row("Prefabs/SlotView", "LuckySpinComponent", "dialog", rewards.slot_view),
-    Row(P + "NoticeView", "NoticeComponent", "dialog", rewards.notice_view),
-    Row(P + "TipsView", "TipsComponent", "dialog", lambda: rewards.tips_view("TipsView", "#1A173DE0", rewards.NAVY)),
-    Row(P + "TipsViewNoPlace", "TipsComponent", "dialog",
-        lambda: rewards.tips_view("TipsViewNoPlace", "#F23A52E6", "#8A1232")),
-    # The skin store.
-    Row(P + "SkinView", "PomelixStoreComponent", "dialog", lambda: rewards.skin_view(rewards.skin_pages(ROOT))),
-    Row(P + "SkinPageView", "PomelixSkinPageComponent", "part", rewards.skin_page_view),
-    Row(P + "SkinItem", "PomelixSkinItemComponent", "part", rewards.skin_item),
-    Row(P + "SkinUnlock", "PomelixGetSkinComponent", "dialog", rewards.skin_unlock),
-    # The chest room and the reward dialogs.
-    Row(P + "ChestRoom", "PomelixBoxComponent", "dialog", rewards.chest_room),
-    Row(P + "GiftBox", "PomelixBoxItemComponent", "part", rewards.gift_box),
-    Row(P + "GetItemView", "GetItemComponent", "dialog", rewards.get_item_view),
-    Row(P + "BoxView", "GetItemComponent", "dialog", rewards.box_view),
-    Row(P + "GetItem3DView", "GetItem3DComponent", "dialog", rewards.get_item_3d_view),
-    Row(P + "MysteryView", "PomelixMysteryComponent", "dialog", rewards.mystery_view),
-    Row(P + "DiamondView", "Image", "part", rewards.diamond_view),
-    # The lucky wheel and the daily bonus.
-    Row(P + "WheelView", "PomelixWheelComponent", "dialog", panels.wheel_view),
-    Row(P + "DailyRewardView", "PomelixDailyBonusComponent", "dialog", panels.daily_view),
-    Row(P + "DailyRewardCell", "PomelixDailyBonusItemComponent", "part", panels.daily_cell),
-    # The level dialogs and the panels.
-    Row(P + "ReviveView", "ReviveComponent", "dialog", panels.revive_view),
-    Row(P + "PauseView", "PauseComponent", "dialog", panels.pause_view),
-    Row(P + "FailView", "FailComponent", "dialog", panels.fail_view),
-    Row(P + "HelpView", "HelpComponent", "dialog", panels.help_view),
-    Row(P + "NewbieView", "NewbieComponent", "dialog", panels.newbie_view),
-    Row("Prefabs/SettingView", "SettingComponent", "dialog", panels.setting_view),
-    Row(P + "LackDiamondsView", "LackDiamondsComponent", "dialog", panels.lack_view),
-    Row(P + "DebugView", "PomelixDebugComponent", "dialog", panels.debug_view),
-    # The title menu.
-    Row("Pomelix_MenuScene", "PomelixMenuComponent", "scene", panels.menu_scene),
-]
+# The one list of what is generated, in the order the screenshot tool draws it.
+TABLE = rewards.ROWS + panels.ROWS
 
 
 def dump(data):

@@ -10,7 +10,7 @@ on taller screens, full-screen backgrounds stretch). Art from the "UI" and "Pome
 
 import math
 
-from ui import GOLD, INK, PAPER_TEXT, SHADOW, WHITE, node, rect, stretch, turned
+from ui import GOLD, INK, PAPER_TEXT, SHADOW, WHITE, Row, node, rect, stretch, turned
 
 # [SECTION] widgets with captions by term
 
@@ -512,3 +512,26 @@ TERMS = {
     "wheel_spin_again": ("Spin again", "再转一次"),
     "wheel_title": ("Lucky Wheel", "幸运转盘"),
 }
+
+
+# [SECTION] what this module writes
+
+P = "Pomelix/Prefabs/"
+
+ROWS = [
+    # The lucky wheel and the daily bonus.
+    Row(P + "WheelView", "PomelixWheelComponent", "dialog", wheel_view),
+    Row(P + "DailyRewardView", "PomelixDailyBonusComponent", "dialog", daily_view),
+    Row(P + "DailyRewardCell", "PomelixDailyBonusItemComponent", "part", daily_cell),
+    # The level dialogs and the panels.
+    Row(P + "ReviveView", "ReviveComponent", "dialog", revive_view),
+    Row(P + "PauseView", "PauseComponent", "dialog", pause_view),
+    Row(P + "FailView", "FailComponent", "dialog", fail_view),
+    Row(P + "HelpView", "HelpComponent", "dialog", help_view),
+    Row(P + "NewbieView", "NewbieComponent", "dialog", newbie_view),
+    Row("Prefabs/SettingView", "SettingComponent", "dialog", setting_view),
+    Row(P + "LackDiamondsView", "LackDiamondsComponent", "dialog", lack_view),
+    Row(P + "DebugView", "PomelixDebugComponent", "dialog", debug_view),
+    # The title menu.
+    Row("Pomelix_MenuScene", "PomelixMenuComponent", "scene", menu_scene),
+]

@@ -8,9 +8,12 @@ docs/screens.md).
 """
 
 import json
+import os
 
-from ui import (GOLD, GOLD_DEEP, INK, NAVY, WHITE, button, call, close_button, diamond_counter, glow, image,
+from ui import (GOLD, GOLD_DEEP, INK, NAVY, WHITE, Row, button, call, close_button, diamond_counter, glow, image,
                 label, node, pic, pulse_animator, rays, rect, ribbon, stretch, text, text_button)
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 
 # [SECTION] result screen and slot view
 
@@ -330,3 +333,30 @@ def skin_pages(root):
     with open(root + "/assets/Pomelix/Config/SkinConfigs.json", encoding="utf-8") as f:
         count = len(json.load(f))
     return max(1, -(-count // 9))
+
+
+# [SECTION] what this module writes
+
+P = "Pomelix/Prefabs/"
+
+ROWS = [
+    # The result screen and what follows it.
+    Row(P + "ResultView", "PomelixResultComponent", "dialog", result_view),
+    Row("Prefabs/SlotView", "LuckySpinComponent", "dialog", slot_view),
+    Row(P + "NoticeView", "NoticeComponent", "dialog", notice_view),
+    Row(P + "TipsView", "TipsComponent", "dialog", lambda: tips_view("TipsView", "#1A173DE0", NAVY)),
+    Row(P + "TipsViewNoPlace", "TipsComponent", "dialog", lambda: tips_view("TipsViewNoPlace", "#F23A52E6", "#8A1232")),
+    # The skin store.
+    Row(P + "SkinView", "PomelixStoreComponent", "dialog", lambda: skin_view(skin_pages(ROOT))),
+    Row(P + "SkinPageView", "PomelixSkinPageComponent", "part", skin_page_view),
+    Row(P + "SkinItem", "PomelixSkinItemComponent", "part", skin_item),
+    Row(P + "SkinUnlock", "PomelixGetSkinComponent", "dialog", skin_unlock),
+    # The chest room and the reward dialogs.
+    Row(P + "ChestRoom", "PomelixBoxComponent", "dialog", chest_room),
+    Row(P + "GiftBox", "PomelixBoxItemComponent", "part", gift_box),
+    Row(P + "GetItemView", "GetItemComponent", "dialog", get_item_view),
+    Row(P + "BoxView", "GetItemComponent", "dialog", box_view),
+    Row(P + "GetItem3DView", "GetItem3DComponent", "dialog", get_item_3d_view),
+    Row(P + "MysteryView", "PomelixMysteryComponent", "dialog", mystery_view),
+    Row(P + "DiamondView", "Image", "part", diamond_view),
+]

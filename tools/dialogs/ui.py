@@ -7,6 +7,23 @@ The widgets here write their captions out; panels.py adds widgets whose captions
 language (TermLabel).
 """
 
+# [SECTION] the table's rows
+
+class Row:
+    """One file the dialog generator writes, as a layout module lists it in its ROWS. kind:
+    "dialog" (opened on the dialog stack or as a tip; drawn by the screenshot tool), "part"
+    (instantiated inside a dialog or by code) or "scene"."""
+
+    def __init__(self, resource, component, kind, layout):
+        self.resource = resource    # resource path: the file under assets/ (scenes: under Scenes/) without ".json"
+        self.component = component  # registered name of the component on the root
+        self.kind = kind
+        self.layout = layout        # () -> the template's JSON object
+
+    def path(self):
+        return "assets/" + ("Scenes/" if self.kind == "scene" else "") + self.resource + ".json"
+
+
 # [SECTION] palette
 
 INK = "#3A2A5C"           # dark text on light cards
