@@ -80,6 +80,15 @@ def pill(name, size, pos, colour, component, method, caption=None, key=None, ico
                        button(component, method, target)], children, active=active)
 
 
+def dialog_pill(path, size, pos, colour, dialog, key=None, icon=None, font=40):
+    """A pill button that opens the dialog named dialog (its name in dialoggen's table) through a
+    DialogButton. path: the button's path from the template root, its name the last part."""
+    n = pill(path.split("/")[-1], size, pos, colour, "DialogButton", "Open", key=key, icon=icon, font=font,
+             target=path)
+    n["components"].insert(2, {"type": "DialogButton", "dialog": dialog})
+    return n
+
+
 def close_button(component, pos, method="CloseClicked", name="BtnClose"):
     return node(name, [rect((88, 88), pos), image("UI:btn_close", raycast=True), button(component, method)])
 
