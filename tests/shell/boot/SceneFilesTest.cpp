@@ -2,24 +2,15 @@
 
 #include <cstdlib>
 
+#include "app/RegisterGame.h"
 #include "data/ConfigMan.h"
 #include "data/PlayerMan.h"
-#include "engine/audio/RegisterAudio.h"
 #include "engine/core/SceneObject.h"
-#include "engine/physics/RegisterPhysics.h"
-#include "engine/render/RegisterRender.h"
 #include "engine/resources/Resources.h"
 #include "engine/templates/ObjectTemplate.h"
-#include "engine/ui/RegisterUi.h"
-#include "flow/RegisterFlow.h"
-#include "gameplay/RegisterGameplay.h"
-#include "presentation/RegisterPresentation.h"
 #include "services/AdsManager.h"
-#include "services/RegisterServices.h"
 #include "shell/DelayedCall.h"
-#include "shell/RegisterShell.h"
 #include "shell/boot/GamePrepare.h"
-#include "shell/boot/RegisterBoot.h"
 #include "tests/support/GameTestSupport.h"
 
 using servicestest::GameFixture;
@@ -34,16 +25,7 @@ class SceneFiles : public GameFixture {
     const char* env = std::getenv("POMELIX_ASSETS");
     engine::Resources::SetRoot(env && *env ? env : "assets");
     engine::Engine::Get().scenes().SetSource(std::make_unique<engine::TemplateSceneSource>());
-    engine::RegisterRenderComponents();
-    engine::RegisterUiComponents();
-    engine::RegisterPhysicsComponents();
-    engine::RegisterAudioComponents();
-    RegisterShellComponents();
-    RegisterPresentationComponents();
-    RegisterServicesComponents();
-    RegisterFlowComponents();
-    RegisterGameplayComponents();
-    RegisterBootComponents();
+    pomelix_app::RegisterGame(pomelix_app::GameLayer::Boot);
     AppConstant::UnionAdsUrl = closed.Url("/union");
     // The game scene's level view reads the title's tables and the player, as after the entry.
     AppConstant::GamePrefix = "Pomelix/";
