@@ -16,14 +16,9 @@
 #include "engine/native/StandInSdk.h"
 #include "engine/resources/Resources.h"
 #include "engine/storage/Prefs.h"
-#include "presentation/RegisterPresentation.h"
-#include "screens/RegisterScreens.h"
-#include "screens/RegisterScreens2.h"
 #include "services/AndroidUtils.h"
 #include "services/NativeMessagePump.h"
-#include "services/RegisterServices.h"
 #include "shell/AppConstant.h"
-#include "shell/RegisterShell.h"
 
 namespace fs = std::filesystem;
 
@@ -127,11 +122,6 @@ void GameSetup::Install(const AppOptions& opt, const fs::path& dataDir) {
   // short run still sees the server's answer (or its failure). A measured run waits as a device
   // does, not at all: the wait would count as frame time.
   HttpManager::waitPerFrameMs = opt.headless && opt.metricsFile.empty() ? 2 : 0;
-  RegisterServicesComponents();
-  RegisterShellComponents();
-  RegisterPresentationComponents();
-  RegisterScreensComponents();
-  RegisterScreens2Components();
   engine::StateDump::Register("player", PlayerState);
   engine::StateDump::Register("analytics", AnalyticsState);
 }

@@ -15,8 +15,8 @@
 
 #include "app/AppOptions.h"
 #include "app/Autoplay.h"
-#include "app/DemoComponents.h"
 #include "app/GameSetup.h"
+#include "app/RegisterGame.h"
 #include "app/RunMetrics.h"
 #include "app/RunnerCommands.h"
 #include "app/ScenarioCommands.h"
@@ -31,14 +31,9 @@
 #include "engine/core/Screen.h"
 #include "engine/core/StateDump.h"
 #include "engine/core/Time.h"
-#include "engine/audio/RegisterAudio.h"
-#include "engine/physics/RegisterPhysics.h"
 #include "engine/platform/Platform.h"
-#include "engine/render/RegisterRender.h"
 #include "engine/render/Renderer.h"
 #include "engine/resources/Resources.h"
-#include "engine/ui/RegisterUi.h"
-#include "gameplay/RegisterGameplay.h"
 #include "engine/storage/FolderLock.h"
 #include "engine/storage/Prefs.h"
 #include "engine/templates/ComponentRegistry.h"
@@ -87,15 +82,6 @@ fs::path FindAssets(const std::string& flag, std::string& error) {
 void PrintLine(const std::string& line) {
   std::fprintf(stdout, "%s\n", line.c_str());
   std::fflush(stdout);
-}
-
-void RegisterEverything() {
-  engine::RegisterRenderComponents();
-  engine::RegisterUiComponents();
-  engine::RegisterPhysicsComponents();
-  engine::RegisterAudioComponents();
-  RegisterDemoComponents();
-  RegisterGameplayComponents();
 }
 
 // One frame at a time, so that the platform drives the loop: a plain loop on the desktop, the
@@ -212,7 +198,7 @@ int main(int argc, char** argv) {
     // rules (ad intervals, trials) behave the same however fast the machine draws.
     engine::Clock::StartSimulated(engine::Clock::NowMs());
   }
-  RegisterEverything();
+  RegisterGame();
   GameSetup::Install(opt, dataDir);
   if (!opt.dumpComponents.empty()) {
     // The content tools' schema comes from here (tools/levelkit/schema.json).

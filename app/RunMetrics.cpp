@@ -12,7 +12,6 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/storage/Prefs.h"
-#include "flow/GameMan.h"
 #include "gameplay/FruitLevelComponent.h"
 #include "gameplay/PomelixGameView.h"
 
@@ -128,9 +127,7 @@ void RunMetrics::EndFrame() {
   const double frameMs = Ms(end - frameStart_) - botMs_;
   allFrames_.Add(frameMs);
   if (!interactiveSeen_) firstFrames_.push_back(frameMs);
-  Pomelix::PomelixGameView* view = Pomelix::GameMan::HasInstance() ? Pomelix::GameMan::Instance()->gameView.get()
-                                                                    : nullptr;
-  WatchLevel(view, frameMs, renderMs_);
+  WatchLevel(Pomelix::PomelixGameView::Current(), frameMs, renderMs_);
   WatchPlayer();
 }
 

@@ -30,13 +30,14 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "flow/GameMan.h"
+#include "flow/ScreenRequests.h"
 #include "flow/StoreMan.h"
 #include "gameplay/BottomObstacle.h"
 #include "gameplay/FruitLevelComponent.h"
 #include "gameplay/HoleComponent.h"
 #include "gameplay/PomelixCameraFlow.h"
 #include "gameplay/PomelixPlayer.h"
-#include "gameplay/ScreenRequests.h"
+#include "gameplay/SideCut.h"
 #include "gameplay/TrailFlow.h"
 #include "presentation/AudioPlayer.h"
 #include "presentation/Utils.h"
@@ -84,6 +85,11 @@ nlohmann::json Vec(const glm::vec3& v) { return nlohmann::json::array({v.x, v.y,
 }  // namespace
 
 // [SECTION] creation and destruction, listeners, state dump
+
+PomelixGameView* PomelixGameView::Current() {
+  if (!GameMan::HasInstance()) return nullptr;
+  return dynamic_cast<PomelixGameView*>(GameMan::Instance()->gameView.get());
+}
 
 PomelixGameView::PomelixGameView()
     : holePositionID(engine::Shader::PropertyToID("_HolePositions")),
@@ -563,23 +569,14 @@ void PomelixGameView::SlicePlayer(SceneObject* c) {
     Log::Warn("obstacle " + c->Path() + " has no collider to cut with");
     return;
   }
-  const float pMin = P.center.x - width / 2, pMax = P.center.x + width / 2;
-  const float oMin = O.center.x - O.size.x / 2, oMax = O.center.x + O.size.x / 2;
-  const float L = oMin - pMin;  // body left of the obstacle
-  const float R = pMax - oMax;  // body right of it
-  bool keepLeft = false;
-  float cutX = 0;
-  if (L >= R && L > kMinPartRatio * playerStartWidth) {
-    keepLeft = true;
-    cutX = oMin - kCutMargin;
-  } else if (R >= L && R > kMinPartRatio * playerStartWidth) {
-    cutX = oMax + kCutMargin;
-  } else {
+  const SideCut cut = SideCut::Decide(P.center.x, width, O.center.x, O.size.x, playerStartWidth);
+  if (cut.Loses()) {
     SwitchLose(true);
     return;
   }
+  const bool keepLeft = cut.result == SideCut::Result::KeepLeft;
   engine::SlicePlane plane;
-  plane.point = body->transform().InverseTransformPoint({cutX, P.center.y, P.center.z});
+  plane.point = body->transform().InverseTransformPoint({cut.cutX, P.center.y, P.center.z});
   plane.normal = {-1, 0, 0};
   PlaySliceAudio();
   Log::Info("cut x:" + engine::FormatFloat(plane.point.x) + ", obstacle x:" + engine::FormatFloat(O.center.x));
@@ -598,7 +595,7 @@ void PomelixGameView::SlicePlayer(SceneObject* c) {
     SetNewPlayer(keep);
     const float offsetY = oldHeight - GetPlayerBounds().size.y;
     Log::Info("offsetY:" + engine::FormatFloat(offsetY));
-    keep->transform().Translate({0, -0.4f * offsetY, 0}, engine::Space::World);
+    keep->transform().Translate({0, -kCutDropRatio * offsetY, 0}, engine::Space::World);
     if (IsActive(playerTrail)) UpdatePlayerTrailWidth();
     UpdateMagnetTrail();
   }
@@ -659,12 +656,12 @@ std::vector<SceneObject*> PomelixGameView::ShatterObject(SceneObject& obj, const
 SceneObject* PomelixGameView::GetLeftObj(const std::vector<SceneObject*>& objs, bool useLeft) {
   Log::Info("left obj count:" + std::to_string(objs.size()));
   SceneObject* found = nullptr;
-  float best = useLeft ? 1000000.0f : -1000000.0f;
+  float best = 0;  // centre x of found
   for (SceneObject* o : objs) {
     const auto* r = o ? o->GetComponent<engine::MeshRenderer>() : nullptr;
     if (!r) continue;
     const float x = r->bounds().center.x;
-    if (useLeft ? x < best : x > best) {
+    if (!found || (useLeft ? x < best : x > best)) {
       best = x;
       found = o;
     }
@@ -674,12 +671,12 @@ SceneObject* PomelixGameView::GetLeftObj(const std::vector<SceneObject*>& objs, 
 
 SceneObject* PomelixGameView::GetTopObj(const std::vector<SceneObject*>& objs) {
   SceneObject* found = nullptr;
-  float best = -1000000.0f;
+  float best = 0;  // centre y of found
   for (SceneObject* o : objs) {
     const auto* r = o ? o->GetComponent<engine::MeshRenderer>() : nullptr;
     if (!r) continue;
     const float y = r->bounds().center.y;
-    if (y > best) {
+    if (!found || y > best) {
       best = y;
       found = o;
     }
@@ -693,8 +690,8 @@ void PomelixGameView::UpdatePlayerTrailWidth() {
   const Bounds P = GetPlayerBounds();
   trail->transform().SetPosition({P.center.x, 0.02f, P.center.z + 0.2f});
   if (TrailFlow* f = trail->GetComponent<TrailFlow>()) f->StartFlow();
-  const float w = 0.8f * P.size.x;
-  trail->transform().SetLocalScale({w, 0.01f, w > 0.5f ? 0.5f : w});
+  const float w = kTrailWidthRatio * P.size.x;
+  trail->transform().SetLocalScale({w, kTrailThickness, std::min(w, kTrailMaxLength)});
 }
 
 void PomelixGameView::PlaySliceAudio() {

@@ -5,13 +5,13 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Device.h"
-#include "engine/core/Screen.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
 #include "engine/resources/Resources.h"
 #include "engine/tween/Tween.h"
+#include "presentation/ServiceRequests.h"
 #include "presentation/UnitHelper.h"
-#include "services/AndroidUtils.h"
 #include "shell/AppConstant.h"
 
 namespace {
@@ -73,9 +73,9 @@ engine::SpritePtr Utils::GetSpriteFrame(const std::string& atlasName, const std:
   return engine::FindSprite(ignoreProject ? atlasName : AppConstant::GamePrefix + atlasName, spriteFrameName);
 }
 
-bool Utils::IsNotchScreen() { return AndroidUtils::Instance()->CallStaticReturnInt("isNotchScreen", {}) > 0; }
-bool Utils::IsPad() { return AndroidUtils::Instance()->CallStaticReturnInt("isPad", {}) > 0; }
-std::string Utils::GetVersion() { return AndroidUtils::Instance()->CallStaticReturnStr("getVersion", {}); }
+bool Utils::IsNotchScreen() { return ServiceRequests::CallStaticReturnInt("isNotchScreen", {}) > 0; }
+bool Utils::IsPad() { return ServiceRequests::CallStaticReturnInt("isPad", {}) > 0; }
+std::string Utils::GetVersion() { return ServiceRequests::CallStaticReturnStr("getVersion", {}); }
 bool Utils::IsLowDevice() { return engine::Device::SystemMemoryMB() < 4000; }
 
 glm::vec2 Utils::GetScreenSize() {

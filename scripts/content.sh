@@ -27,7 +27,7 @@ declare -A ABOUT=(
   [sounds]="every sound, from its recipe (tools/soundgen)"
   [levels]="props, prefabs, levels and the level table (tools/levelkit), then the validator"
   [game_scene]="the game scene's meshes and materials and the scene file (tools/gamescene)"
-  [dialogs]="the dialog templates and their terms; the skin store's pages follow the skin table (tools/dialogs, tools/screens2)"
+  [dialogs]="the dialog templates and their terms; the skin store's pages follow the skin table (tools/dialogs)"
 )
 
 usage() {
@@ -181,9 +181,7 @@ step_game_scene() {
 }
 
 step_dialogs() {
-  "$python" tools/dialogs/dialoggen.py $(flag "$1") || return 1
-  # The second dialog generator, while there is one.
-  if [[ -f tools/screens2/dialogs.py ]]; then "$python" tools/screens2/dialogs.py $(flag "$1"); fi
+  "$python" tools/dialogs/dialoggen.py $(flag "$1")
 }
 
 declare -A status took

@@ -39,9 +39,8 @@ done
 # Every widget of the UI toolkit.
 build/release/tests/engine/ui/ui_demo "$out/widgets.png" --gl 1 >/dev/null 2>&1
 
-# Every dialog.
+# Every dialog of the generator's table, and the title menu.
 build/release/tests/screens/dialog_shots "$out" >/dev/null 2>&1
-build/release/tests/screens2/screens2_shots "$out" --menu >/dev/null 2>&1
 
 # Every non-convex fruit cut open by the game's side cut, its cut faces turned to the camera.
 build/release/tools/skinicons/skinicons --cuts "$out/skin_cuts.png" --assets assets >/dev/null 2>&1

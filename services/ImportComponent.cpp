@@ -8,7 +8,7 @@
 #include "presentation/AudioPlayer.h"
 #include "presentation/Utils.h"
 #include "services/AnalyseManager.h"
-#include "shell/AppsMan.h"
+#include "services/AppsMan.h"
 
 void ImportComponent::OnStart() {
   if (!AppsMan::Instance()->IsCrossOpened()) {

@@ -14,7 +14,7 @@ namespace contenttest {
 /// One use of a term key.
 struct TermUse {
   std::string key;
-  std::string where;     // "shell/GamePrepare.cpp:63", "Pomelix/Prefabs/FailView.json: FailView/Tips"
+  std::string where;     // "shell/boot/GamePrepare.cpp:63", "Pomelix/Prefabs/FailView.json: FailView/Tips"
   std::string how;       // "Translate", "Format with 2 arguments", "TermLabel.term", ...
   int placeholders = 0;  // {0}..{n-1} the text must hold (a Format call's arguments)
 };

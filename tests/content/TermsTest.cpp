@@ -25,7 +25,7 @@ const std::string kLanguages[] = {"English", "Chinese"};
 // Keys the code builds at run time from a literal prefix, with every ending it can produce.
 // A new built key fails the scan until it is listed here.
 const BuiltKey kBuiltKeys[] = {
-    {"noti_tips", {"1", "2", "3", "4", "5", "6"}, "shell/GamePrepare.cpp",
+    {"noti_tips", {"1", "2", "3", "4", "5", "6"}, "shell/boot/GamePrepare.cpp",
      "notification i shows noti_tips + ((i mod 6) + 1)"},
     {"newbie_", {"1", "2", "3"}, "screens/NewbieComponent.cpp", "the guide's pages 1..MaxIndex (3)"},
 };

@@ -405,14 +405,14 @@ TEST_F(GameView, WithoutTheResultScreenAWinGoesOnToTheNextLevelAndALossReplays) 
   Seconds(1.2 + ScreenRequests::kStandInDelaySeconds + 0.2);
   // The body runs on through the finish and may still pick diamonds up.
   ASSERT_EQ(Count("I PomelixResultComponent.CreateAndPop(true, 1, "), 1);
-  PomelixGameView* next = GameMan::Instance()->gameView.get();
+  PomelixGameView* next = PomelixGameView::Current();
   ASSERT_TRUE(next);
   EXPECT_NE(next, v);
   EXPECT_EQ(next->config->id, 2);
   Swipe(*next);
   next->SwitchLose(false);
   Seconds(0.6 + ScreenRequests::kStandInDelaySeconds + 0.2);
-  PomelixGameView* again = GameMan::Instance()->gameView.get();
+  PomelixGameView* again = PomelixGameView::Current();
   ASSERT_TRUE(again);
   EXPECT_NE(again, next);
   EXPECT_EQ(again->config->id, 2) << "a loss plays the same level again";

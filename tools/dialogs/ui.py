@@ -1,11 +1,34 @@
-"""Small builders for UI object templates (the JSON format of docs/templates.md).
+"""Builders for UI object templates (the JSON format of docs/templates.md), shared by every
+dialog layout of tools/dialogs.
 
 Every builder returns a plain dict that json.dump writes as one object of a template. Sizes and
 positions are canvas units (720 across); y grows upwards; (0, 0) is the centre of the parent.
+The widgets here write their captions out; panels.py adds widgets whose captions follow the
+language (TermLabel).
 """
+
+# [SECTION] the table's rows
+
+class Row:
+    """One file the dialog generator writes, as a layout module lists it in its ROWS. kind:
+    "dialog" (opened on the dialog stack or as a tip; drawn by the screenshot tool), "part"
+    (instantiated inside a dialog or by code) or "scene"."""
+
+    def __init__(self, resource, component, kind, layout):
+        self.resource = resource    # resource path: the file under assets/ (scenes: under Scenes/) without ".json"
+        self.component = component  # registered name of the component on the root
+        self.kind = kind
+        self.layout = layout        # () -> the template's JSON object
+
+    def path(self):
+        return "assets/" + ("Scenes/" if self.kind == "scene" else "") + self.resource + ".json"
+
+
+# [SECTION] palette
 
 INK = "#3A2A5C"           # dark text on light cards
 WHITE = "#FFFFFF"
+PAPER_TEXT = "#5A3E2B"    # text on the paper-coloured panels
 GOLD = "#FFC925"
 GOLD_DEEP = "#A66400"
 RED_DEEP = "#8A1232"
@@ -13,15 +36,21 @@ GREEN_DEEP = "#256A0C"
 BLUE_DEEP = "#123F8C"
 PURPLE_DEEP = "#4A1C8E"
 NAVY = "#2B275A"
+SHADOW = [0.16, 0.08, 0.32, 0.45]  # drop shadow of shadowed text
 
 # Deep outline colour of each button colour, for the label on it.
 BUTTON_OUTLINE = {"green": GREEN_DEEP, "blue": BLUE_DEEP, "purple": PURPLE_DEEP, "red": RED_DEEP,
                   "yellow": GOLD_DEEP, "grey": "#4D566C"}
 
 
-def rect(size, pos=(0, 0), anchor=(0.5, 0.5), pivot=(0.5, 0.5)):
-    return {"type": "RectTransform", "anchorMin": list(anchor), "anchorMax": list(anchor), "pivot": list(pivot),
-            "anchoredPosition": list(pos), "sizeDelta": list(size)}
+# [SECTION] objects and their rectangles
+
+def rect(size, pos=(0, 0), anchor=(0.5, 0.5), anchor_max=None, pivot=(0.5, 0.5)):
+    """A rectangle of size at pos from its anchor (anchor to anchor_max when it stretches);
+    positions and sizes to two decimals."""
+    return {"type": "RectTransform", "anchorMin": list(anchor), "anchorMax": list(anchor_max or anchor),
+            "pivot": list(pivot), "anchoredPosition": [round(pos[0], 2), round(pos[1], 2)],
+            "sizeDelta": [round(size[0], 2), round(size[1], 2)]}
 
 
 def stretch():
@@ -55,7 +84,13 @@ def text(value, size, color=WHITE, align="MiddleCenter", outline=None, outline_w
     return c
 
 
+def turned(degrees):
+    """The rotation of an object turned by degrees about the screen's axis (None when not turned)."""
+    return (0, 0, round(degrees, 3)) if degrees else None
+
+
 def node(name, components=(), children=(), active=True, rotation=None, scale=None):
+    """One object: its components, its children, and a transform only when rotated or scaled."""
     n = {"name": name}
     if not active:
         n["active"] = False
@@ -68,6 +103,8 @@ def node(name, components=(), children=(), active=True, rotation=None, scale=Non
         n["children"] = list(children)
     return n
 
+
+# [SECTION] widgets with written captions
 
 def label(name, value, size, pos=(0, 0), box=(400, 80), color=WHITE, **kw):
     return node(name, [rect(box, pos), text(value, size, color, **kw)])
