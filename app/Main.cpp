@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/AppOptions.h"
+#include "app/ContentFolder.h"
 #include "app/Autoplay.h"
 #include "app/DemoComponents.h"
 #include "app/GameSetup.h"
@@ -53,17 +54,14 @@ fs::path DefaultDataDir() {
   return fs::temp_directory_path() / "pomelix";
 }
 
-fs::path FindAssets(const std::string& flag) {
-  if (!flag.empty()) return flag;
-  if (const char* env = std::getenv("POMELIX_ASSETS"); env && *env) return env;
-  // Next to the executable or above it (build/app/pomelix -> assets/).
+// The content folder: the flag, else the environment, else beside the binary, else where
+// `cmake --install` or the .deb puts it.
+ContentFolder FindContent(const std::string& flag) {
+  std::string explicitDir = flag;
+  if (const char* env = std::getenv("POMELIX_ASSETS"); explicitDir.empty() && env && *env) explicitDir = env;
   std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  for (fs::path dir = ec ? fs::current_path() : exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
-    if (fs::is_directory(dir / "assets" / "Scenes", ec)) return dir / "assets";
-    if (dir == dir.parent_path()) break;
-  }
-  return "assets";
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  return ContentFolder::Find(explicitDir, ec ? fs::path() : exe, {POMELIX_INSTALL_CONTENT_DIR, POMELIX_PACKAGE_CONTENT_DIR});
 }
 
 void RegisterEverything() {
@@ -98,9 +96,15 @@ int main(int argc, char** argv) {
   engine::Log::Info("pomelix starting; data folder " + dataDir.string());
   engine::Prefs::Open(dataDir / "prefs.db");
 
+  const ContentFolder content = FindContent(opt.assetsDir);
+  if (content.found.empty()) {
+    engine::Log::Error(content.NotFoundMessage());
+    engine::Prefs::Close();
+    return 1;
+  }
+  engine::Log::Info("content folder " + content.found.string());
   engine::Engine& eng = engine::Engine::Create();
-  const fs::path assets = FindAssets(opt.assetsDir);
-  engine::Resources::SetRoot(assets);
+  engine::Resources::SetRoot(content.found);
   eng.scenes().SetSource(std::make_unique<engine::TemplateSceneSource>());
   engine::Random::Seed(opt.seed ? *opt.seed : static_cast<uint64_t>(engine::Clock::NowMs()) ^ uint64_t(getpid()));
   if (opt.clockMs) {
