@@ -23,7 +23,8 @@ std::string UsageText() {
          "  --frames N            stop after N frames\n"
          "  --seed N              random seed\n"
          "  --data-dir DIR        key-value store, logs and analytics (default: the user's data folder)\n"
-         "  --assets DIR          content folder (default: the assets folder next to the build)\n"
+         "  --assets DIR          content folder (default: share/pomelix beside the binary's folder, the\n"
+         "                        source tree's assets, then the install location)\n"
          "  --clock-ms T          start the wall clock at T ms since 1970 (local time)\n"
          "  --ads ready|none|skip behaviour of the stand-in advertisements\n"
          "  --union-url URL       union configuration address\n"
@@ -33,7 +34,8 @@ std::string UsageText() {
          "  --fullscreen          start in fullscreen\n"
          "  --offscreen           render without showing a window\n"
          "  --levels N            stop after N levels have ended, won or lost\n"
-         "  --metrics FILE        write measurements of the run to FILE (JSON lines)\n";
+         "  --metrics FILE        write measurements of the run to FILE (JSON lines)\n"
+         "  --language English|Chinese  the game's language, stored as the Settings switch stores it\n";
 }
 
 bool ParseOptions(int argc, char** argv, AppOptions& out, std::string& error) {
@@ -117,6 +119,12 @@ bool ParseOptions(int argc, char** argv, AppOptions& out, std::string& error) {
       if (!value(out.metricsFile)) return false;
       if (out.metricsFile.empty()) {
         error = "--metrics expects a file name";
+        return false;
+      }
+    } else if (flag == "--language") {
+      if (!value(out.language)) return false;
+      if (out.language != "English" && out.language != "Chinese") {
+        error = "--language expects English or Chinese, got " + out.language;
         return false;
       }
     } else if (flag == "--scene") {

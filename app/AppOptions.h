@@ -27,6 +27,7 @@ struct AppOptions {
   bool offscreen = false;           // windowed rendering without a window (screenshots in CI)
   std::string metricsFile;          // measurements of the run as JSON lines; "" for none
   int levels = -1;                  // stop after this many levels have ended; -1 never
+  std::string language;             // "English" or "Chinese": chosen and stored as in Settings; "" keeps the stored one
 };
 
 /// Parses argv; false with a message in error for unknown or malformed flags.

@@ -37,6 +37,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/ui/RegisterUi.h"
 #include "gameplay/RegisterGameplay.h"
+#include "shell/GameLanguage.h"
 #include "engine/storage/Prefs.h"
 #include "engine/templates/ObjectTemplate.h"
 #include "engine/tween/TweenSystem.h"
@@ -120,6 +121,7 @@ int main(int argc, char** argv) {
     engine::Engine::Shutdown();
     return 1;
   }
+  if (!opt.language.empty()) GameLanguage::Choose(opt.language);
 
   // The script driver comes first so that its touches are seen in the same frame.
   ScenarioDriver* driver = nullptr;

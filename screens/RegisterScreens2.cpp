@@ -22,7 +22,6 @@
 #include "screens/PomelixWheelComponent.h"
 #include "screens/ReviveComponent.h"
 #include "screens/SettingComponent.h"
-#include "screens/TermLabel.h"
 #include "screens/Wheel.h"
 
 void RegisterScreens2Components() {
@@ -39,7 +38,6 @@ void RegisterScreens2Components() {
   engine::RegisterComponent<LackDiamondsComponent>("LackDiamondsComponent");
   engine::RegisterComponent<Pomelix::PomelixDebugComponent>("PomelixDebugComponent");
   engine::RegisterComponent<Pomelix::PomelixMenuComponent>("PomelixMenuComponent");
-  engine::RegisterComponent<TermLabel>("TermLabel");
 
   using Pomelix::ScreenRequests;
   ScreenRequests::setting = [] { SettingComponent::CreateAndPop(); };
