@@ -39,6 +39,7 @@
 #include "gameplay/ScreenRequests.h"
 #include "gameplay/TrailFlow.h"
 #include "presentation/AudioPlayer.h"
+#include "presentation/FpsLabel.h"
 #include "presentation/Utils.h"
 #include "services/AdsManager.h"
 #include "shell/AppConstant.h"
@@ -119,6 +120,8 @@ void PomelixGameView::Init() {
   UpdateKey();
   SetActive(fps, false);
   SetActive(ndDebug, false);
+  // The developer's frame-rate switch (debug panel) keeps the display on across levels.
+  if (FpsLabel::IsShown()) SetActive(fps, true);
   const Bounds b = GetPlayerBounds();
   playerStartHeight = b.size.y;
   playerStartWidth = b.size.x;

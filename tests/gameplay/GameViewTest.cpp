@@ -13,6 +13,7 @@
 #include "gameplay/FruitLevelComponent.h"
 #include "gameplay/PomelixCameraFlow.h"
 #include "presentation/AudioPlayer.h"
+#include "presentation/FpsLabel.h"
 #include "shell/TTEventDispatcher.h"
 #include "tests/gameplay/GameplayFixture.h"
 
@@ -42,6 +43,16 @@ class GameView : public GameplayFixture {
     return done();
   }
 };
+
+TEST_F(GameView, TheFrameRateDisplayFollowsTheDevelopersSwitch) {
+  for (const bool on : {false, true}) {
+    SCOPED_TRACE(on ? "switched on in the debug panel" : "switched off: hidden as the view starts");
+    FpsLabel::SetShown(on);
+    PomelixGameView* v = LoadGame();
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->fps->activeSelf(), on);
+  }
+}
 
 TEST_F(GameView, CreationBuildsTheBodyAndTheLevelAndWaits) {
   PomelixGameView* v = LoadGame();

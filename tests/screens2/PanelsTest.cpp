@@ -5,6 +5,9 @@
 #include "flow/StoreMan.h"
 #include "screens/LackDiamondsComponent.h"
 #include "screens/PomelixDebugComponent.h"
+#include "presentation/FpsLabel.h"
+#include "engine/ui/Toggle.h"
+#include "engine/storage/Prefs.h"
 #include "tests/screens2/Screens2Fixture.h"
 
 using Pomelix::PlayerMan;
@@ -104,6 +107,23 @@ TEST_F(Panels, TheLevelPanelEditsWithinOneAndUpAndStoresTheWholeRecord) {
   EXPECT_NE(Stored().find(R"("level":4,"diamonds":77)"), std::string::npos) << Stored();
   EXPECT_EQ(loadedScenes, std::vector<std::string>{"Pomelix_GameScene"});
   EXPECT_TRUE(Stack().empty());
+}
+
+TEST_F(Panels, TheFrameRateSwitchIsStoredAndStartsAtWhatIsStored) {
+  FpsLabel::SetShown(true);
+  PomelixDebugComponent::CreateAndPop();
+  Frames(1);
+  engine::SceneObject* o = engine::Engine::Get().scenes().FindObject("Canvas/DebugView/Panel/FpsToggle");
+  auto* toggle = o ? o->GetComponent<engine::Toggle>() : nullptr;
+  ASSERT_NE(toggle, nullptr);
+  EXPECT_TRUE(toggle->isOn()) << "the switch shows what is stored";
+  const bool expected[] = {false, true, false};
+  for (bool on : expected) {
+    Click("Canvas/DebugView/Panel/FpsToggle");
+    EXPECT_EQ(toggle->isOn(), on);
+    EXPECT_EQ(FpsLabel::IsShown(), on);
+    EXPECT_EQ(engine::Prefs::GetInt("fps_on"), on ? 1 : 0);
+  }
 }
 
 TEST_F(Panels, ALevelBeyondTheTableIsStoredUnchanged) {
