@@ -32,7 +32,7 @@ const BuiltKey kBuiltKeys[] = {
 
 // Lookups of a key held in a variable, and where those keys are checked instead.
 const PassThrough kPassThroughs[] = {
-    {"screens/TermLabel.cpp", "term", "a template's TermLabel.term, checked with the templates"},
+    {"engine/ui/TermLabel.cpp", "term", "a template's TermLabel.term, checked with the templates"},
 };
 
 // Calls whose argument is a term key without a lookup at the call.
@@ -130,6 +130,27 @@ TEST_F(Terms, EveryTermTheTemplatesUseIsInTheTable) {
   }
   const std::vector<std::string> missing = UseProblems(table, uses);
   problems.insert(problems.end(), missing.begin(), missing.end());
+  EXPECT_TRUE(problems.empty()) << Join(problems);
+}
+
+TEST_F(Terms, NoTemplateWritesACaptionOfItsOwn) {
+  // Captions come from the term table in the player's language; a text written into a template
+  // would stay in one language whatever the player chose.
+  std::vector<std::string> problems;
+  size_t templates = 0;
+  for (const std::string& rel : ContentChecks::Files(assets, "", {".json"})) {
+    nlohmann::json doc;
+    std::string error;
+    if (!ContentChecks::ReadJson(assets / rel, doc, error)) {
+      problems.push_back(error);
+      continue;
+    }
+    if (ContentChecks::Classify(doc) == JsonKind::Other) continue;
+    ++templates;
+    const std::vector<std::string> found = LiteralCaptions(doc, rel);
+    problems.insert(problems.end(), found.begin(), found.end());
+  }
+  EXPECT_GT(templates, 0u) << "no template under " << assets;
   EXPECT_TRUE(problems.empty()) << Join(problems);
 }
 
