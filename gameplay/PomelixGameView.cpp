@@ -26,6 +26,7 @@
 #include "engine/templates/ObjectTemplate.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Animator.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -220,6 +221,7 @@ void PomelixGameView::RegisterStateDump() {
 // [SECTION] per-frame update, touches, MovePlayer
 
 void PomelixGameView::Update() {
+  HideUnderDialogs();
   if (stopped) return;
   const float delta = engine::Time::deltaTime();
   switch (gameStep) {
@@ -258,6 +260,17 @@ void PomelixGameView::Update() {
     case GameStep::Revive:
     case GameStep::AimGuide:
       break;
+  }
+}
+
+void PomelixGameView::HideUnderDialogs() {
+  const float alpha = ScreenRequests::HasDialog() ? 0.0f : 1.0f;
+  for (const engine::Ref<SceneObject>* ref : {&tapToStart, &ndDiamond, &ndCurrentDiamond}) {
+    SceneObject* o = ref->get();
+    if (!o) continue;
+    engine::CanvasGroup* group = o->GetComponent<engine::CanvasGroup>();
+    if (!group) group = o->AddComponent<engine::CanvasGroup>();
+    group->alpha = alpha;
   }
 }
 

@@ -8,6 +8,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/StateDump.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "gameplay/FruitLevelComponent.h"
@@ -218,6 +219,36 @@ TEST_F(GameView, AnOpenDialogFreezesTheBodyButNotTimeOrProgress) {
   open = false;
   Frames(1);
   EXPECT_GT(v->player->transform().position().z, p.z);
+}
+
+TEST_F(GameView, TheStartHintAndTheCountersFadeWhileADialogIsOpen) {
+  PomelixGameView* v = LoadGame();
+  ASSERT_TRUE(v);
+  bool open = false;
+  ScreenRequests::hasDialog = [&open] { return open; };
+  struct Row {
+    const char* why;
+    bool open;
+    bool paused;
+    float alpha;
+  };
+  const Row rows[] = {
+      {"nothing open: the start screen as it is", false, false, 1},
+      {"a dialog opens over the start screen", true, false, 0},
+      {"a dialog over a paused game", true, true, 0},
+      {"the dialog closes", false, true, 1},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.why);
+    open = r.open;
+    v->stopped = r.paused;
+    Frames(1);
+    for (engine::SceneObject* o : {v->tapToStart.get(), v->ndDiamond.get(), v->ndCurrentDiamond.get()}) {
+      ASSERT_NE(o, nullptr);
+      EXPECT_EQ(engine::CanvasGroup::AlphaAt(*o), r.alpha) << o->name;
+    }
+    EXPECT_TRUE(v->tapToStart->activeSelf()) << "faded, not switched off: the view's own steps still decide";
+  }
 }
 
 TEST_F(GameView, ADialogOpenInTapToStartSwallowsTheSwipe) {
