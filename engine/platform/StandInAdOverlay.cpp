@@ -99,7 +99,7 @@ void StandInAdOverlay::OnPreRender() {
   };
 
   if (view.bannerShown && view.screen == StandInScreen::None) {
-    const float bh = 100 * u;
+    const float bh = kBannerHeight * u;
     Rect(list, white_, {0, 0, W, bh}, {0.12f, 0.14f, 0.22f, 0.96f});
     Rect(list, white_, {16 * u, bh * 0.28f, 56 * u, bh * 0.44f}, {1.0f, 0.78f, 0.15f, 1});
     label(Localization::Translate("ad_badge"), 26, 44 * u, bh * 0.5f, {0.12f, 0.14f, 0.22f, 1});

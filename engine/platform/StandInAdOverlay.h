@@ -21,6 +21,9 @@ class Texture;
 /// is up, the game's touches are cancelled (the ad's view takes them, as on a phone).
 class StandInAdOverlay : public System {
  public:
+  /// Height of the banner strip at the bottom of the 720-wide canvas; dialogs keep above it.
+  static constexpr float kBannerHeight = 100;  // canvas units
+
   /// sdk returns the stand-in in use, or nullptr (nothing is drawn then).
   explicit StandInAdOverlay(std::function<StandInSdk*()> sdk);
   ~StandInAdOverlay() override;

@@ -27,12 +27,13 @@ SHARED_PREFABS = "assets/Prefabs"
 def result_view():
     r = "PomelixResultComponent."
     success = node("SuccessView", [stretch()], [
-        node("Stars", [rect((420, 140), (0, 536))], [
+        # The stars sit on the ribbon, clear of the diamond counter at the top right.
+        node("Stars", [rect((420, 140), (0, 496))], [
             pic("Left", "UI:star", (84, 84), (-124, -16), rotation=(0, 0, 18)),
             pic("Middle", "UI:star", (116, 116), (0, 10)),
             pic("Right", "UI:star", (84, 84), (124, -16), rotation=(0, 0, -18))]),
-        ribbon("win_title", (0, 440)),
-        node("Reward", [rect((600, 420), (0, 190))], [
+        ribbon("win_title", (0, 400)),
+        node("Reward", [rect((600, 420), (0, 170))], [
             rays("Rays", (640, 640), (0, 40)),
             glow("Glow", (420, 420), (0, 40)),
             pic("Heap", "Pomelix/UI:diamond_2", (220, 200), (0, 50)),
@@ -48,7 +49,7 @@ def result_view():
                              {"type": "NumberAnimation", "time": 0.8}])]),
         button("BtnMulti", "green", (490, 126), (0, -352), "", "", r + "WatchAdsClaimClicked",
                video=True, pulse=True),
-        button("BtnClaim", "blue", (290, 94), (0, -494), "", "", r + "ClaimClicked", caption_size=36),
+        button("BtnClaim", "blue", (290, 94), (0, -480), "", "", r + "ClaimClicked", caption_size=36),
     ])
     fail = node("FailView", [stretch()], [
         ribbon("fail_title", (0, 440)),
@@ -160,20 +161,21 @@ def skin_view(pages):
         "ndRandomUnlockAllUnlocked": "Panel/Bottom/RandomUnlock/BtnRandom/AllUnlocked",
         "indicators": ["Panel/Dots/Dot%d/On" % i for i in range(pages)],
         "skinPageContent": "Panel/Pages/Content", "pageView": "Panel/Pages", "btnBack": "Panel/BtnClose"}], [
-        node("Panel", [rect((688, 1150), (0, -28)), image("UI:panel", kind="Sliced")], [
-            ribbon("skin_store_title", (0, 566)),
-            node("Preview", [rect((240, 200), (0, 420))], [
+        # The panel keeps above the banner strip (the bottom 100 units) and below the screen's top.
+        node("Panel", [rect((688, 1110), (0, 20)), image("UI:panel", kind="Sliced")], [
+            ribbon("skin_store_title", (0, 546)),
+            node("Preview", [rect((240, 200), (0, 400))], [
                 glow("Glow", (280, 280), (0, 0), "#FFE76AB0"),
                 pic("Stage", "UI:circle", (170, 40), (0, -72), "#C99A6266"),
                 pic("Picture", "UI:circle", (150, 150), (0, 4), preserveAspect=True)]),
-            node("Pages", [rect((680, 640), (0, 26)), image(None, "#FFFFFF00", raycast=True),
+            node("Pages", [rect((680, 640), (0, 6)), image(None, "#FFFFFF00", raycast=True),
                            {"type": "PagedScrollView", "content": "Panel/Pages/Content", "pageWidth": 700,
                             "layoutPages": False, "clipContent": True}], [
                 node("Content", [rect((700, 620))])]),
-            node("Dots", [rect((240, 40), (0, -318))], dots),
-            node("Bottom", [rect((660, 150), (0, -448))], [random_group, free_group]),
+            node("Dots", [rect((240, 40), (0, -320))], dots),
+            node("Bottom", [rect((660, 150), (0, -470))], [random_group, free_group]),
             diamond_counter("Panel/Diamonds", (146, -122), (0, 1)),
-            close_button("BtnClose", (304, 548), "", s + "CloseClicked")]),
+            close_button("BtnClose", (304, 528), "", s + "CloseClicked")]),
     ])
 
 
@@ -221,26 +223,27 @@ def chest_room():
         "type": "PomelixBoxComponent", "ndContainer": "Panel/Chests", "ndWatchAds": "Panel/WatchAds",
         "ndKey": "Panel/Keys", "spTopReward": "Panel/Top/Reward", "ndAllCompleted": "Panel/AllCompleted",
         "ndKeyNodes": ["Panel/Keys/Slot%d/Key" % i for i in range(3)]}], [
-        node("Panel", [rect((688, 1150), (0, -28)), image("UI:panel_dark", kind="Sliced")], [
-            ribbon("chest_room_title", (0, 566)),
-            node("Top", [rect((600, 230), (0, 404))], [
+        # The panel keeps above the banner strip (the bottom 100 units) and below the screen's top.
+        node("Panel", [rect((688, 1110), (0, 20)), image("UI:panel_dark", kind="Sliced")], [
+            ribbon("chest_room_title", (0, 546)),
+            node("Top", [rect((600, 230), (0, 384))], [
                 rays("Rays", (400, 400), (0, 0)),
                 glow("Glow", (300, 300), (0, 0), "#FFE76AA0"),
                 pic("Reward", "UI:icon_coin", (96, 96), (0, 0)),
                 node("Tag", [rect((170, 56), (-214, 40)), image("UI:round_rect", "#F23A52", "Sliced")], [
                     label("Caption", "", 30, (0, 2), (160, 44), outline="#8A1232", outline_width=2, key="top_reward_title")],
                     rotation=(0, 0, 8))]),
-            node("Chests", [rect((640, 640), (0, -26))]),
-            node("Keys", [rect((420, 140), (0, -430))], slots + [
+            node("Chests", [rect((640, 640), (0, -36))]),
+            node("Keys", [rect((420, 140), (0, -440))], slots + [
                 label("Hint", "", 28, (0, -60), (420, 40), color="#C4C0F0", key="chest_keys_tips")]),
-            node("WatchAds", [rect((600, 140), (0, -430))], [
+            node("WatchAds", [rect((600, 140), (0, -440))], [
                 button("BtnWatch", "green", (460, 120), (0, 0), "more_keys_title", "", b + "WatchAdsClicked",
                        video=True, pulse=True)], active=False),
-            node("AllCompleted", [rect((600, 140), (0, -430))], [
+            node("AllCompleted", [rect((600, 140), (0, -440))], [
                 button("BtnDone", "blue", (400, 110), (0, 0), "all_opened_title", "", b + "AllCompletedClicked")],
                 active=False),
             diamond_counter("Panel/Diamonds", (-146, -122)),
-            close_button("BtnClose", (304, 548), "", b + "CloseClicked")]),
+            close_button("BtnClose", (304, 528), "", b + "CloseClicked")]),
     ])
 
 
