@@ -232,8 +232,9 @@ def daily_cell():
         label("Day", (140, 40), (0, 64), "", 26, outline=None, shadow=False, best_fit=(16, 26)),
         node("Item", [rect((96, 96), (0, -6)), image("UI:icon_coin")]),
         label("Count", (140, 40), (0, -60), "x0", 30, color=WHITE, best_fit=(18, 30)),
-        node("Black", [stretch(), image("UI:round_rect", [0, 0, 0, 0.0], sliced=True)]),
-        node("Claimed", [stretch(), image("Pomelix/UI:day_claimed", sliced=False)]),
+        # A claimed day: the whole cell dims, and the tick covers the icon, not the count.
+        node("Black", [stretch(), image("UI:round_rect", [0, 0, 0, 0.28], sliced=True)]),
+        node("Claimed", [rect((112, 134), (0, 14)), image("Pomelix/UI:day_claimed", sliced=False)]),
     ])
 
 
@@ -251,8 +252,7 @@ def daily_view():
                           {"path": "Count", "type": "RectTransform", "fields": {"anchoredPosition": [90, -10],
                                                                                  "sizeDelta": [260, 60]}},
                           {"path": "Count", "type": "Text", "fields": {"fontSize": 44, "resizeTextMaxSize": 44}},
-                          {"path": "Claimed", "type": "RectTransform",
-                           "fields": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "sizeDelta": [150, 180]}}]})
+                          {"path": "Claimed", "type": "RectTransform", "fields": {"anchoredPosition": [-120, 6]}}]})
     toggle = node("Toggle", [rect((520, 84), (0, -350)), image(None, [1, 1, 1, 0], raycast=True),
                              {"type": "Toggle", "isOn": True, "graphic": "Panel/Toggle/Switch/On", "transition": "Scale"}], [
         node("Switch", [rect((116, 66), (-190, 0)), image("UI:toggle_off")], [
