@@ -42,6 +42,8 @@ class PlayerMan : public SceneSingleton<PlayerMan> {
   bool UseItem(ItemType type);
   void AddKeyCollectedLevel(int level);
   bool IsKeyColledted(int level) const;
+  static constexpr int kMaxKeys = 3;  // the chest room's key slots: a fourth key is never held
+  /// One key more, saved; at kMaxKeys already it stays (logged) and nothing is written.
   void AddCurrentKeyCount();
   void ReduceCurrentKeyCount();
   void SetCurrentKeyCount(int count);
