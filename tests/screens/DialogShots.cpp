@@ -1,4 +1,4 @@
-// dialog_shots OUT_DIR: renders every dialog of the result screen, the skin store, the chest room
+// dialog_shots OUT_DIR [--lang English|Chinese]: renders every dialog of the result screen, the skin store, the chest room
 // and the reward flows over the game scene, offscreen with GL, one PNG each.
 //   build/tests/screens/dialog_shots docs/screenshots
 // The game is started as the runner starts it (boot scene, stand-in SDK, term table); each
@@ -34,6 +34,7 @@
 #include "flow/GameMan.h"
 #include "gameplay/RegisterGameplay.h"
 #include "screens/DialogManager.h"
+#include "shell/GameLanguage.h"
 #include "screens/GetItem3DComponent.h"
 #include "screens/GetItemComponent.h"
 #include "screens/LuckySpinComponent.h"
@@ -82,6 +83,11 @@ bool Click(const std::string& path) {
 
 PlayerInfo& Player() { return PlayerMan::Instance()->player; }
 
+// A caller's own text (these dialogs show what the flow that opens them passes), in the language shown.
+std::string Sample(const char* english, const char* chinese) {
+  return engine::Localization::CurrentLanguage() == "Chinese" ? chinese : english;
+}
+
 void Own(std::initializer_list<int> ids) {
   for (int id : ids) PlayerMan::Instance()->SetClaimedSkin(id);
 }
@@ -89,11 +95,12 @@ void Own(std::initializer_list<int> ids) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: dialog_shots OUT_DIR\n");
+  if (argc < 2 || (argc > 2 && (argc != 4 || std::string(argv[2]) != "--lang"))) {
+    std::fprintf(stderr, "usage: dialog_shots OUT_DIR [--lang English|Chinese]\n");
     return 2;
   }
   const fs::path out = argv[1];
+  const std::string language = argc == 4 ? argv[3] : "Chinese";
   fs::create_directories(out);
   const fs::path data = fs::temp_directory_path() / ("pomelix_dialog_shots_" + std::to_string(::getpid()));
   fs::remove_all(data);
@@ -121,6 +128,11 @@ int main(int argc, char** argv) {
     engine::Log::Error("dialog_shots: cannot start: " + error);
     engine::Engine::Shutdown();
     return 1;
+  }
+  // Chosen as a player would: start-up applies the stored choice before the first screen.
+  if (!GameLanguage::Choose(language)) {
+    engine::Engine::Shutdown();
+    return 2;
   }
   eng.scenes().LoadScene(pomelix_app::GameSetup::kFirstScene);
   for (int i = 0; i < 600 && eng.scenes().activeScene().name() != "Pomelix_GameScene"; ++i) Frames(1);
@@ -194,8 +206,9 @@ int main(int argc, char** argv) {
   });
   shot("get_item", [] { GetItemComponent::CreateAndPop(ScreenArt::BigDiamond(), "+500", nullptr); });
   shot("box_view", [] {
-    GetItemComponent::CreateAndPopWatchAds(engine::FindSprite("Pomelix/UI", "gift_box"), "看视频打开惊喜礼物", "看视频领取",
-                                           1.0f, "box_video", nullptr, "get_items");
+    GetItemComponent::CreateAndPopWatchAds(engine::FindSprite("Pomelix/UI", "gift_box"),
+                                           Sample("Watch a video to open the surprise gift", "看视频打开惊喜礼物"),
+                                           Sample("Watch to claim", "看视频领取"), 1.0f, "box_video", nullptr, "get_items");
   });
   shot("get_item_3d", [] { GetItem3DComponent::CreateAndPop(nullptr, 1, nullptr); });
   shot("mystery", [] { PomelixMysteryComponent::CreateAndPop(60, nullptr); });
@@ -203,11 +216,13 @@ int main(int argc, char** argv) {
     NoticeComponent::CreateAndPopYes(engine::Localization::Translate("all_completed"), nullptr);
   });
   shot("notice_yes_no", [] {
-    NoticeComponent::CreateAndPopYesNo("要花 500 钻石随机解锁一个皮肤吗？", "确定", "取消", nullptr, nullptr);
+    NoticeComponent::CreateAndPopYesNo(Sample("Spend 500 diamonds to unlock a random skin?", "要花 500 钻石随机解锁一个皮肤吗？"),
+                                       engine::Localization::Translate("ok_title"),
+                                       engine::Localization::Translate("cancel_title"), nullptr, nullptr);
   });
-  shot("tips", [] { TipsComponent::CreateAndPop("钥匙不够了，看视频再得3把！"); }, 30);
+  shot("tips", [] { TipsComponent::CreateAndPop(Sample("Out of keys: watch a video for 3 more!", "钥匙不够了，看视频再得3把！")); }, 30);
   Frames(150);  // a tip removes itself when its animation ends
-  shot("tips_no_place", [] { TipsComponent::CreateAndPopKelvora("已获得新皮肤！"); }, 30);
+  shot("tips_no_place", [] { TipsComponent::CreateAndPopKelvora(Sample("New skin unlocked!", "已获得新皮肤！")); }, 30);
 
   eng.SendAppQuit();
   engine::Engine::Shutdown();
