@@ -28,6 +28,10 @@ bin="$root/usr/bin/pomelix"
 desktop="$root/usr/share/applications/pomelix.desktop"
 [[ -f "$desktop" ]] || fail "no desktop entry"
 grep -qx 'Exec=pomelix' "$desktop" || fail "the desktop entry does not start pomelix"
+grep -qx 'Icon=pomelix' "$desktop" || fail "the desktop entry names no icon"
+if [[ -f "$root/usr/share/pomelix/Pomelix/Textures/app_icon.png" ]]; then
+  [[ -f "$root/usr/share/icons/hicolor/256x256/apps/pomelix.png" ]] || fail "the app icon is not installed for the desktop entry"
+fi
 
 # No source tree beside it, no content given: the binary finds share/pomelix beside its bin/.
 cd "$tmp"
