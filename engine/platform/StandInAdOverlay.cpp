@@ -113,7 +113,9 @@ void StandInAdOverlay::OnPreRender() {
     Rect(list, white_, {60 * u, H * 0.3f, W - 120 * u, H * 0.4f}, {0.95f, 0.55f, 0.2f, 1});
     label(Localization::Translate("ad_title"), 52, W / 2, H * 0.58f, {1, 1, 1, 1});
     label(Localization::Format(Localization::Translate("ad_interstitial"), view.placement), 30, W / 2, H * 0.5f, {1, 1, 1, 0.9f});
-    label(view.closeEnabled ? Localization::Translate("ad_tap_close") : Localization::Format(Localization::Translate("ad_close_in"), secs), 34, W / 2, H * 0.4f, {1, 1, 1, 1});
+    const std::string closing = view.closeEnabled ? Localization::Translate("ad_tap_close")
+                                                  : Localization::Format(Localization::Translate("ad_close_in"), secs);
+    label(closing, 34, W / 2, H * 0.4f, {1, 1, 1, 1});
   } else {
     Rect(list, white_, {0, 0, W, H}, {0.02f, 0.02f, 0.04f, 1});
     const bool done = view.screen == StandInScreen::VideoEndCard;

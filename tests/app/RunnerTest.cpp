@@ -37,6 +37,8 @@ TEST(Runner, BadScriptsAndFlagsStopWithANonZeroExit) {
       {"a first scene that is not there: nothing to run", "--headless --frames 10 --scene NoSuchScene" + data, {},
        "start-up stopped: the first scene NoSuchScene could not be loaded"},
       {"no level to stop after", "--headless --levels 0" + data, {}, "--levels expects"},
+      {"a language the game has no texts for", "--headless --frames 5 --language Klingon" + data, {},
+       "--language expects English or Chinese, got Klingon"},
       {"metrics file that cannot be made", "--headless --frames 5 --metrics '" + (dir / "no" / "such" / "m").string() + "'" + data,
        {}, "metrics: cannot write"},
   };
@@ -45,5 +47,27 @@ TEST(Runner, BadScriptsAndFlagsStopWithANonZeroExit) {
     RunResult r = RunPomelix(c.args, c.script, dir);
     EXPECT_NE(r.exitCode, 0);
     EXPECT_NE(r.err.find(c.expect), std::string::npos) << r.err;
+  }
+}
+
+TEST(Runner, TheLanguageFlagIsStoredAndLaterStartsKeepIt) {
+  const auto dir = TempDir("runner_language");
+  const std::string data = " --data-dir '" + (dir / "data").string() + "'";
+  struct Step {
+    const char* why;
+    const char* flag;
+    const char* logged;
+  };
+  const Step steps[] = {
+      {"a first start in English", " --language English", "I language: English chosen"},
+      {"the next start, no flag: still English", "", "I language: English (the player's choice)"},
+      {"back to Chinese by the flag", " --language Chinese", "I language: Chinese chosen"},
+      {"and kept", "", "I language: Chinese (the player's choice)"},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.why);
+    RunResult r = RunPomelix(std::string("--headless --frames 10") + s.flag + data, {}, dir);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find(s.logged), std::string::npos) << r.err.substr(0, 600);
   }
 }

@@ -75,6 +75,22 @@ class Terms : public ::testing::Test {
     return out;
   }
 
+  /// Calls visit for every template and scene of the assets folder; the files that do not read.
+  template <class Visit>
+  std::vector<std::string> ForEachTemplate(Visit&& visit) const {
+    std::vector<std::string> unreadable;
+    for (const std::string& rel : ContentChecks::Files(assets, "", {".json"})) {
+      nlohmann::json doc;
+      std::string error;
+      if (!ContentChecks::ReadJson(assets / rel, doc, error)) {
+        unreadable.push_back(error);
+        continue;
+      }
+      if (ContentChecks::Classify(doc) != JsonKind::Other) visit(doc, rel);
+    }
+    return unreadable;
+  }
+
   std::filesystem::path assets;
   OJson table;
 };
@@ -116,18 +132,10 @@ TEST_F(Terms, EveryListedBuiltKeyIsInTheTable) {
 
 TEST_F(Terms, EveryTermTheTemplatesUseIsInTheTable) {
   std::vector<TermUse> uses;
-  std::vector<std::string> problems;
-  for (const std::string& rel : ContentChecks::Files(assets, "", {".json"})) {
-    nlohmann::json doc;
-    std::string error;
-    if (!ContentChecks::ReadJson(assets / rel, doc, error)) {
-      problems.push_back(error);
-      continue;
-    }
-    if (ContentChecks::Classify(doc) == JsonKind::Other) continue;
+  std::vector<std::string> problems = ForEachTemplate([&](const nlohmann::json& doc, const std::string& rel) {
     const std::vector<TermUse> found = ScanTemplate(doc, rel);
     uses.insert(uses.end(), found.begin(), found.end());
-  }
+  });
   const std::vector<std::string> missing = UseProblems(table, uses);
   problems.insert(problems.end(), missing.begin(), missing.end());
   EXPECT_TRUE(problems.empty()) << Join(problems);
@@ -136,20 +144,14 @@ TEST_F(Terms, EveryTermTheTemplatesUseIsInTheTable) {
 TEST_F(Terms, NoTemplateWritesACaptionOfItsOwn) {
   // Captions come from the term table in the player's language; a text written into a template
   // would stay in one language whatever the player chose.
-  std::vector<std::string> problems;
+  std::vector<std::string> captions;
   size_t templates = 0;
-  for (const std::string& rel : ContentChecks::Files(assets, "", {".json"})) {
-    nlohmann::json doc;
-    std::string error;
-    if (!ContentChecks::ReadJson(assets / rel, doc, error)) {
-      problems.push_back(error);
-      continue;
-    }
-    if (ContentChecks::Classify(doc) == JsonKind::Other) continue;
+  std::vector<std::string> problems = ForEachTemplate([&](const nlohmann::json& doc, const std::string& rel) {
     ++templates;
     const std::vector<std::string> found = LiteralCaptions(doc, rel);
-    problems.insert(problems.end(), found.begin(), found.end());
-  }
+    captions.insert(captions.end(), found.begin(), found.end());
+  });
+  problems.insert(problems.end(), captions.begin(), captions.end());
   EXPECT_GT(templates, 0u) << "no template under " << assets;
   EXPECT_TRUE(problems.empty()) << Join(problems);
 }
