@@ -3,11 +3,9 @@
 #include "engine/templates/Register.h"
 #include "engine/ui/Text.h"
 #include "presentation/DiamondsComponent.h"
-#include "presentation/FpsLabel.h"
 #include "presentation/NumberAnimation.h"
 
 void RegisterPresentationComponents() {
   engine::RegisterComponent<NumberAnimation>("NumberAnimation");
   engine::RegisterComponent<DiamondsComponent>("DiamondsComponent");
-  engine::RegisterComponent<FpsLabel>("FpsLabel");
 }

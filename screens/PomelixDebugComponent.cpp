@@ -9,8 +9,8 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "flow/GameMan.h"
+#include "gameplay/FpsLabel.h"
 #include "gameplay/PomelixGameView.h"
-#include "presentation/FpsLabel.h"
 
 namespace Pomelix {
 

@@ -11,10 +11,10 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "gameplay/FpsLabel.h"
 #include "gameplay/FruitLevelComponent.h"
 #include "gameplay/PomelixCameraFlow.h"
 #include "presentation/AudioPlayer.h"
-#include "presentation/FpsLabel.h"
 #include "shell/TTEventDispatcher.h"
 #include "tests/gameplay/GameplayFixture.h"
 

@@ -1,4 +1,4 @@
-#include "presentation/FpsLabel.h"
+#include "gameplay/FpsLabel.h"
 
 #include <cmath>
 

@@ -7,7 +7,7 @@
 #include "engine/storage/Prefs.h"
 #include "engine/ui/RegisterUi.h"
 #include "engine/ui/Text.h"
-#include "presentation/FpsLabel.h"
+#include "gameplay/FpsLabel.h"
 #include "tests/support/GameTestSupport.h"
 
 using servicestest::GameFixture;
