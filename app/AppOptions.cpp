@@ -24,7 +24,8 @@ std::string UsageText() {
          "  --frames N            stop after N frames\n"
          "  --seed N              random seed\n"
          "  --data-dir DIR        key-value store, logs and analytics (default: the user's data folder)\n"
-         "  --assets DIR          content folder (default: the assets folder next to the build)\n"
+         "  --assets DIR          content folder (default: share/pomelix beside the binary's folder, the\n"
+         "                        source tree's assets, then the install location)\n"
          "  --clock-ms T          start the wall clock at T ms since 1970 (local time)\n"
          "  --ads ready|none|skip behaviour of the stand-in advertisements\n"
          "  --union-url URL       union configuration address\n"
@@ -37,7 +38,8 @@ std::string UsageText() {
          "  --metrics FILE        write measurements of the run to FILE (JSON lines)\n"
          "  --state-changes       print a STATE line whenever the scene, game step, dialogs, ad or window change\n"
          "  --dump-components FILE  write every registered component, its fields, kinds and defaults, and the\n"
-         "                        tags the game reads to FILE (- for stdout), then stop\n";
+         "                        tags the game reads to FILE (- for stdout), then stop\n"
+         "  --language English|Chinese  the game's language, stored as the Settings switch stores it\n";
 }
 
 bool ParseOptions(int argc, char** argv, AppOptions& out, std::string& error) {
@@ -131,6 +133,12 @@ bool ParseOptions(int argc, char** argv, AppOptions& out, std::string& error) {
       if (!nonEmpty(out.metricsFile, "a file name")) return false;
     } else if (flag == "--state-changes") {
       out.stateChanges = true;
+    } else if (flag == "--language") {
+      if (!value(out.language)) return false;
+      if (out.language != "English" && out.language != "Chinese") {
+        error = "--language expects English or Chinese, got " + out.language;
+        return false;
+      }
     } else if (flag == "--scene") {
       if (!nonEmpty(out.startScene, "a scene name")) return false;
     } else if (flag == "--dump-components") {

@@ -30,6 +30,7 @@ struct AppOptions {
   int levels = -1;                  // stop after this many levels have ended; -1 never
   bool stateChanges = false;        // print a STATE line whenever what a player sees changes
   std::string dumpComponents;       // write the component registry's description here ("-": stdout) and stop
+  std::string language;             // "English" or "Chinese": chosen and stored as in Settings; "" keeps the stored one
 };
 
 /// Parses argv; false with a message in error for unknown or malformed flags.

@@ -380,8 +380,10 @@ void Autoplay::AnswerDialogs() {
     if (Pomelix::PlayerMan::Instance()->player.currentKeyCount > 0) {
       for (int k = 0; k < 9; ++k) {
         const std::string chest = "Canvas/ChestRoom/Panel/Chests/Chest" + std::to_string(k);
-        engine::SceneObject* o = engine::Engine::Get().scenes().FindObject(chest + "/Item");
-        if (o && !o->activeSelf()) {
+        // A closed chest's reward is an inactive child, which a search by path does not find.
+        engine::SceneObject* cell = engine::Engine::Get().scenes().FindObject(chest);
+        engine::Transform* item = cell ? cell->transform().Find("Item") : nullptr;
+        if (item && !item->sceneObject().activeSelf()) {
           press = chest;
           break;
         }

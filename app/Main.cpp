@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/AppOptions.h"
+#include "app/ContentFolder.h"
 #include "app/Autoplay.h"
 #include "app/GameSetup.h"
 #include "app/RegisterGame.h"
@@ -35,6 +36,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/resources/Resources.h"
 #include "engine/storage/FolderLock.h"
+#include "shell/GameLanguage.h"
 #include "engine/storage/Prefs.h"
 #include "engine/templates/ComponentRegistry.h"
 #include "engine/templates/ObjectTemplate.h"
@@ -54,28 +56,14 @@ fs::path DefaultDataDir() {
   return fs::temp_directory_path() / "pomelix";
 }
 
-/// The content folder: --assets, else $POMELIX_ASSETS, else an "assets" folder with scenes next
-/// to the executable or above it. Empty, with `error` naming where it looked, when there is none.
-fs::path FindAssets(const std::string& flag, std::string& error) {
+// The content folder: the flag, else the environment, else beside the binary, else where
+// `cmake --install` or the .deb puts it.
+ContentFolder FindContent(const std::string& flag) {
+  std::string explicitDir = flag;
+  if (const char* env = std::getenv("POMELIX_ASSETS"); explicitDir.empty() && env && *env) explicitDir = env;
   std::error_code ec;
-  auto named = [&](const fs::path& dir, const char* source) {
-    if (fs::is_directory(dir, ec)) return dir;
-    error = "the content folder " + fs::absolute(dir, ec).string() + " (" + source + ") does not exist";
-    return fs::path();
-  };
-  if (!flag.empty()) return named(flag, "--assets");
-  if (const char* env = std::getenv("POMELIX_ASSETS"); env && *env) return named(env, "POMELIX_ASSETS");
-  // Next to the executable or above it (build/app/pomelix -> assets/).
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  const fs::path start = ec ? fs::current_path() : exe.parent_path();
-  for (fs::path dir = start; !dir.empty(); dir = dir.parent_path()) {
-    if (fs::is_directory(dir / "assets" / "Scenes", ec)) return dir / "assets";
-    if (dir == dir.parent_path()) break;
-  }
-  if (fs::is_directory(fs::path("assets") / "Scenes", ec)) return "assets";
-  error = "no content folder: no assets/Scenes in " + start.string() +
-          ", a folder above it or the working folder (use --assets DIR)";
-  return {};
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  return ContentFolder::Find(explicitDir, ec ? fs::path() : exe, {POMELIX_INSTALL_CONTENT_DIR, POMELIX_PACKAGE_CONTENT_DIR});
 }
 
 // STATE lines go to stdout at once: a check reading them waits on them.
@@ -157,9 +145,10 @@ int main(int argc, char** argv) {
     return error.empty() ? 0 : 2;
   }
 
-  const fs::path assets = FindAssets(opt.assetsDir, error);
-  if (assets.empty()) {
-    engine::Log::Error(error);
+  // Before the data folder: a run without content touches nothing there.
+  const ContentFolder content = FindContent(opt.assetsDir);
+  if (content.found.empty()) {
+    engine::Log::Error(content.NotFoundMessage());
     return 1;
   }
 
@@ -187,8 +176,9 @@ int main(int argc, char** argv) {
   if (!folderLock) engine::Log::Warn("data folder not locked: " + lockError);
   engine::Prefs::Open(dataDir / "prefs.db");
 
+  engine::Log::Info("content folder " + content.found.string());
   engine::Engine& eng = engine::Engine::Create();
-  engine::Resources::SetRoot(assets);
+  engine::Resources::SetRoot(content.found);
   eng.scenes().SetSource(std::make_unique<engine::TemplateSceneSource>());
   engine::Random::Seed(opt.seed ? *opt.seed : static_cast<uint64_t>(engine::Clock::NowMs()) ^ uint64_t(getpid()));
   if (opt.clockMs) {
@@ -222,6 +212,7 @@ int main(int argc, char** argv) {
     engine::Engine::Shutdown();
     return 1;
   }
+  if (!opt.language.empty()) GameLanguage::Choose(opt.language);
 
   // The script driver comes first so that its touches are seen in the same frame.
   ScenarioDriver* driver = nullptr;

@@ -184,6 +184,10 @@ bool PlayerMan::IsKeyColledted(int level) const {
 }
 
 void PlayerMan::AddCurrentKeyCount() {
+  if (player.currentKeyCount >= kMaxKeys) {
+    engine::Log::Info("key not added: " + std::to_string(player.currentKeyCount) + " keys held already");
+    return;
+  }
   player.currentKeyCount = AddClamped(player.currentKeyCount, 1);
   FlushToStorage();
 }

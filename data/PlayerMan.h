@@ -78,7 +78,8 @@ class PlayerMan : public SceneSingleton<PlayerMan> {
   void AddKeyCollectedLevel(int level);
   /// The key of level was picked up.
   bool IsKeyColledted(int level) const;
-  /// One key more for the chest room.
+  static constexpr int kMaxKeys = 3;  // the chest room's key slots: a fourth key is never held
+  /// One key more, saved; at kMaxKeys already it stays (logged) and nothing is written.
   void AddCurrentKeyCount();
   /// One key less (no lower bound).
   void ReduceCurrentKeyCount();

@@ -120,8 +120,8 @@ bool PopupMan::CheckExpiredSkin() {
           p->ClearExperienceSkin(id);
           if (watched) {
             p->SetClaimedSkin(id);
-          } else if (!p->HasSkin(p->GetCurrentSkinId())) {
-            // Only a skin the player no longer owns is taken off; an owned one stays worn.
+          } else {
+            // Declined: back to the first skin, whichever skin was worn.
             p->SetCurrentSkinId(1);
           }
         },

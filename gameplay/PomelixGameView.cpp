@@ -26,6 +26,7 @@
 #include "engine/templates/ObjectTemplate.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Animator.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -33,6 +34,7 @@
 #include "flow/ScreenRequests.h"
 #include "flow/StoreMan.h"
 #include "gameplay/BottomObstacle.h"
+#include "gameplay/FpsLabel.h"
 #include "gameplay/FruitLevelComponent.h"
 #include "gameplay/HoleComponent.h"
 #include "gameplay/PomelixCameraFlow.h"
@@ -126,6 +128,8 @@ void PomelixGameView::Init() {
   UpdateKey();
   SetActive(fps, false);
   SetActive(ndDebug, false);
+  // The developer's frame-rate switch (debug panel) keeps the display on across levels.
+  if (FpsLabel::IsShown()) SetActive(fps, true);
   const Bounds b = GetPlayerBounds();
   playerStartHeight = b.size.y;
   playerStartWidth = b.size.x;
@@ -224,6 +228,7 @@ void PomelixGameView::RegisterStateDump() {
 // [SECTION] per-frame update, touches, MovePlayer
 
 void PomelixGameView::Update() {
+  HideUnderDialogs();
   if (stopped) return;
   const float delta = engine::Time::deltaTime();
   switch (gameStep) {
@@ -262,6 +267,17 @@ void PomelixGameView::Update() {
     case GameStep::Revive:
     case GameStep::AimGuide:
       break;
+  }
+}
+
+void PomelixGameView::HideUnderDialogs() {
+  const float alpha = ScreenRequests::HasDialog() ? 0.0f : 1.0f;
+  for (const engine::Ref<SceneObject>* ref : {&tapToStart, &ndDiamond, &ndCurrentDiamond}) {
+    SceneObject* o = ref->get();
+    if (!o) continue;
+    engine::CanvasGroup* group = o->GetComponent<engine::CanvasGroup>();
+    if (!group) group = o->AddComponent<engine::CanvasGroup>();
+    group->alpha = alpha;
   }
 }
 

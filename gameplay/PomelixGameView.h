@@ -281,6 +281,9 @@ class PomelixGameView : public LevelView {
   engine::Routine DelayShowFail();
   void RegisterStateDump();
   engine::SceneObject* Canvas() const;
+  /// Fades out the start hint and the screen's diamond counters while a dialog is open: the hint
+  /// would show through the dialog, and a dialog with a counter of its own shows that one alone.
+  void HideUnderDialogs();
 
   engine::Ref<FruitLevelComponent> level_;
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 
 #include "engine/core/Color.h"
 #include "engine/render/SpriteAtlas.h"
@@ -48,6 +49,17 @@ class Utils : public SceneSingleton<Utils> {
   /// Sprite of an atlas: at atlasName when ignoreProject, else at the title prefix + atlasName.
   static engine::SpritePtr GetSpriteFrame(const std::string& atlasName, const std::string& spriteFrameName,
                                           bool ignoreProject = false);
+  /// Sets the image's sprite to GetSpriteFrame(atlasName, imageName, ignoreProject); a sprite
+  /// that is not found (logged by the lookup) leaves the image as it was.
+  static void SetSpriteFrame(engine::Image& image, const std::string& atlasName, const std::string& imageName,
+                             bool ignoreProject = false);
+  /// Shows skin skinId's picture: sprite "skin_" + id of the title's "SkinsUI" atlas.
+  static void UpdateSkin(engine::Image& image, int skinId);
+  /// A debugging aid: a new object at start, child of parent (none: the scene's root), with a
+  /// line 0.1 units wide from start to end in colour (alpha-blended, unlit, no depth write, no
+  /// culling). Returns the object, which the scene owns.
+  static engine::SceneObject* DrawLine(const glm::vec3& start, const glm::vec3& end, const engine::Color& color,
+                                       engine::SceneObject* parent);
 
   /// The Java side reports a notched screen ("isNotchScreen" > 0); false without one.
   static bool IsNotchScreen();

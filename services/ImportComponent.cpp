@@ -29,7 +29,7 @@ void ImportComponent::Update() {
 
 void ImportComponent::RandomIcon() {
   currentCfg = AppsMan::Instance()->GetRandomPromCfg(AppName::Jastrel);
-  if (engine::Image* image = icon.get()) image->sprite = Utils::GetSpriteFrame("UI", currentCfg.icon, true);
+  if (engine::Image* image = icon.get()) Utils::SetSpriteFrame(*image, "UI", currentCfg.icon, true);
 }
 
 void ImportComponent::ClickIcon() {

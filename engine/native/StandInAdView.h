@@ -36,6 +36,7 @@ struct StandInAdView {
   StandInScreen screen = StandInScreen::None;
   std::string placement;         // placement the full-screen ad was shown for; empty when none
   double countdownSeconds = 0;   // seconds left until the interstitial may close or the video ends
+  double videoProgress = 0;      // 0..1: how much of the rewarded video has played (1 on its end card)
   bool closeEnabled = false;     // PressClose() would close the screen now
   bool skipEnabled = false;      // PressSkip() would leave the video now
   bool bannerShown = false;      // a banner is on screen

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Screen.h"
+#include "engine/i18n/Localization.h"
 #include "engine/input/Input.h"
 #include "engine/native/StandInSdk.h"
 #include "engine/render/DrawList2D.h"
@@ -122,11 +123,11 @@ void StandInAdOverlay::OnPreRender() {
   };
 
   if (view.bannerShown && view.screen == StandInScreen::None) {
-    const float bh = 100 * u;
+    const float bh = kBannerHeight * u;
     Rect(list, white_, {0, 0, W, bh}, {0.12f, 0.14f, 0.22f, 0.96f});
     Rect(list, white_, {16 * u, bh * 0.28f, 56 * u, bh * 0.44f}, {1.0f, 0.78f, 0.15f, 1});
-    label("AD", 26, 44 * u, bh * 0.5f, {0.12f, 0.14f, 0.22f, 1});
-    label("Stand-in banner - " + view.bannerPlacement, 28, W * 0.55f, bh * 0.5f, {1, 1, 1, 0.9f});
+    label(Localization::Translate("ad_badge"), 26, 44 * u, bh * 0.5f, {0.12f, 0.14f, 0.22f, 1});
+    label(Localization::Format(Localization::Translate("ad_banner"), view.bannerPlacement), 28, W * 0.55f, bh * 0.5f, {1, 1, 1, 0.9f});
   }
   if (view.screen == StandInScreen::None) return;
 
@@ -134,22 +135,26 @@ void StandInAdOverlay::OnPreRender() {
   if (view.screen == StandInScreen::Interstitial) {
     Rect(list, white_, {0, 0, W, H}, {0.08f, 0.1f, 0.18f, 0.97f});
     Rect(list, white_, {60 * u, H * 0.3f, W - 120 * u, H * 0.4f}, {0.95f, 0.55f, 0.2f, 1});
-    label("Advertisement", 52, W / 2, H * 0.58f, {1, 1, 1, 1});
-    label("stand-in interstitial (" + view.placement + ")", 30, W / 2, H * 0.5f, {1, 1, 1, 0.9f});
-    label(view.closeEnabled ? "Tap X to close" : "Close in " + std::to_string(secs), 34, W / 2, H * 0.4f, {1, 1, 1, 1});
+    label(Localization::Translate("ad_title"), 52, W / 2, H * 0.58f, {1, 1, 1, 1});
+    label(Localization::Format(Localization::Translate("ad_interstitial"), view.placement), 30, W / 2, H * 0.5f, {1, 1, 1, 0.9f});
+    const std::string closing = view.closeEnabled ? Localization::Translate("ad_tap_close")
+                                                  : Localization::Format(Localization::Translate("ad_close_in"), secs);
+    label(closing, 34, W / 2, H * 0.4f, {1, 1, 1, 1});
   } else {
     Rect(list, white_, {0, 0, W, H}, {0.02f, 0.02f, 0.04f, 1});
     const bool done = view.screen == StandInScreen::VideoEndCard;
-    label(done ? "Reward earned!" : "Rewarded video", 56, W / 2, H * 0.6f, {1, 1, 1, 1});
+    label(done ? Localization::Translate("ad_reward_earned") : Localization::Translate("ad_video"), 56, W / 2, H * 0.6f, {1, 1, 1, 1});
     if (!done) {
-      label(std::to_string(secs) + " s", 44, W / 2, H * 0.5f, {1.0f, 0.8f, 0.2f, 1});
-      Rect(list, white_, {60 * u, H * 0.42f, W - 120 * u, 12 * u}, {0.25f, 0.25f, 0.3f, 1});
+      label(Localization::Format(Localization::Translate("ad_seconds"), secs), 44, W / 2, H * 0.5f, {1.0f, 0.8f, 0.2f, 1});
+      const float track = W - 120 * u;
+      Rect(list, white_, {60 * u, H * 0.42f, track, 12 * u}, {0.25f, 0.25f, 0.3f, 1});
+      Rect(list, white_, {60 * u, H * 0.42f, track * static_cast<float>(view.videoProgress), 12 * u}, {1.0f, 0.8f, 0.2f, 1});
     }
   }
   if (view.skipEnabled) {
     const glm::vec4 r = skipRect();
     Rect(list, white_, r, {0.3f, 0.3f, 0.35f, 0.95f});
-    label("Skip", 34, r.x + r.z / 2, r.y + r.w / 2, {1, 1, 1, 1});
+    label(Localization::Translate("ad_skip"), 34, r.x + r.z / 2, r.y + r.w / 2, {1, 1, 1, 1});
   }
   if (view.closeEnabled) {
     const glm::vec4 r = closeRect();

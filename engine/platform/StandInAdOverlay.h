@@ -27,6 +27,9 @@ class Texture;
 /// full-screen ad is up the game never sees back.
 class StandInAdOverlay : public System, public InputCapture {
  public:
+  /// Height of the banner strip at the bottom of the 720-wide canvas; dialogs keep above it.
+  static constexpr float kBannerHeight = 100;  // canvas units
+
   /// sdk returns the stand-in in use, or nullptr (nothing is drawn then).
   explicit StandInAdOverlay(std::function<StandInSdk*()> sdk);
   ~StandInAdOverlay() override;

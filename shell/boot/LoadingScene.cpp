@@ -9,6 +9,7 @@
 #include "presentation/AudioPlayer.h"
 #include "screens/DialogManager.h"
 #include "services/AppsMan.h"
+#include "shell/GameLanguage.h"
 #include "shell/boot/LogicMan.h"
 
 int LoadingScene::ChooseQualityLevel(int memoryMb) {
@@ -19,6 +20,8 @@ int LoadingScene::ChooseQualityLevel(int memoryMb) {
 
 void LoadingScene::OnEnterGameScene() {
   engine::Localization::SetLanguage("Chinese");
+  // A player's own choice of language wins over the default.
+  GameLanguage::ApplyStored();
   engine::QualitySettings::SetQualityLevel(ChooseQualityLevel(engine::Device::SystemMemoryMB()), true);
   AppsMan::Instance()->SelectApp(AppName::Pomelix);
   if (!LogicMan::Instance()->StartGame()) {

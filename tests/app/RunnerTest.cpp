@@ -62,6 +62,8 @@ TEST(Runner, BadScriptsAndFlagsStopWithANonZeroExit) {
       {"component description that cannot be written",
        "--dump-components '" + (dir / "no" / "such" / "schema.json").string() + "'" + data, {},
        "--dump-components: cannot write"},
+      {"a language the game has no texts for", "--headless --frames 5 --language Klingon" + data, {},
+       "--language expects English or Chinese, got Klingon"},
       {"metrics file that cannot be made", "--headless --frames 5 --metrics '" + (dir / "no" / "such" / "m").string() + "'" + data,
        {}, "metrics: cannot write"},
       // Each of these used to exit 0 having done something else than asked.
@@ -71,7 +73,7 @@ TEST(Runner, BadScriptsAndFlagsStopWithANonZeroExit) {
       {"a folder as the script ran no script", "--headless --frames 10 --script '" + dir.string() + "'" + data, {},
        "is a folder, not a file"},
       {"a content folder that is not there said only \"resource not found\"", "--headless --frames 10 --assets '" +
-       (dir / "nonexistent").string() + "'" + data, {}, "the content folder " + (dir / "nonexistent").string() + " (--assets) does not exist"},
+       (dir / "nonexistent").string() + "'" + data, {}, "looked in: " + (dir / "nonexistent").string()},
       {"measurements written to a full disk were lost", "--headless --frames 5 --metrics /dev/full" + data, {},
        "metrics: cannot write /dev/full: No space left on device"},
       {"quit false quit", "--headless --frames 30" + data, {R"({"at": 0, "quit": false})"}, "script line 1: quit expects true"},
@@ -107,4 +109,26 @@ TEST(Runner, StateShowsTheStandInAdCoveringTheGame) {
   EXPECT_EQ(r.states[1]["ad"]["screen"], "RewardedVideo") << r.states[1]["ad"];
   EXPECT_TRUE(r.states[1]["ad"]["skip"].is_null());
   EXPECT_FALSE(r.states[1]["ad"]["placement"].get<std::string>().empty());
+}
+
+TEST(Runner, TheLanguageFlagIsStoredAndLaterStartsKeepIt) {
+  const auto dir = TempDir("runner_language");
+  const std::string data = " --data-dir '" + (dir / "data").string() + "'";
+  struct Step {
+    const char* why;
+    const char* flag;
+    const char* logged;
+  };
+  const Step steps[] = {
+      {"a first start in English", " --language English", "I language: English chosen"},
+      {"the next start, no flag: still English", "", "I language: English (the player's choice)"},
+      {"back to Chinese by the flag", " --language Chinese", "I language: Chinese chosen"},
+      {"and kept", "", "I language: Chinese (the player's choice)"},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.why);
+    RunResult r = RunPomelix(std::string("--headless --frames 10") + s.flag + data, {}, dir);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find(s.logged), std::string::npos) << r.err.substr(0, 600);
+  }
 }

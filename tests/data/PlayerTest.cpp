@@ -236,6 +236,19 @@ TEST_F(Player, SkinsTrialsAndKeys) {
   EXPECT_EQ(P().player.currentKeyCount, -1);  // no lower bound
 }
 
+TEST_F(Player, KeysStopAtTheChestRoomsThreeSlots) {
+  P().InitData();
+  const int expected[] = {1, 2, 3, 3, 3};  // after each of five keys
+  for (int n : expected) {
+    P().AddCurrentKeyCount();
+    EXPECT_EQ(P().player.currentKeyCount, n);
+  }
+  EXPECT_NE(engine::Prefs::GetString(PlayerMan::PLAYER_KEY, "").find("\"currentKeyCount\":3"), std::string::npos);
+  P().ReduceCurrentKeyCount();
+  P().AddCurrentKeyCount();
+  EXPECT_EQ(P().player.currentKeyCount, 3) << "a used key can be found again";
+}
+
 TEST_F(Player, DaysRegisterAndConsecutiveLogins) {
   P().InitData();
   EXPECT_EQ(P().GetRegisterDay(), 1);

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "data/ConfigMan.h"
+#include "engine/ui/CanvasGroup.h"
 #include "flow/StoreMan.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -102,8 +103,11 @@ TEST_F(DailyBonus, OpeningLogsTheDayAndEveryCell) {
 TEST_F(DailyBonus, APlainClaimPaysTheDayAndMovesTheCycleOn) {
   PomelixDailyBonusComponent* d = Open();
   SetVideo(d, false);
+  EXPECT_EQ(engine::CanvasGroup::AlphaAt(d->sceneObject()), 1.0f);
   Click("Canvas/DailyRewardView/Panel/BtnClaim");
   EXPECT_EQ(TextAt("Canvas/GetItemView/Count"), "+50");
+  // Shown alone: the days' counts and the claim button do not show through the reward.
+  EXPECT_EQ(engine::CanvasGroup::AlphaAt(d->sceneObject()), 0.0f);
   EXPECT_EQ(Player().lastClaimDailyBonusDay, 0) << "stored once the reward is taken";
   CloseRewardDialog();
   EXPECT_EQ(Player().diamonds, 50);

@@ -42,6 +42,7 @@
 #include "presentation/Utils.h"
 #include "screens/DialogManager.h"
 #include "screens/FailComponent.h"
+#include "shell/GameLanguage.h"
 #include "screens/GetItem3DComponent.h"
 #include "screens/GetItemComponent.h"
 #include "screens/HelpComponent.h"
@@ -105,6 +106,11 @@ void Click(const std::string& path) {
 
 PlayerInfo& Player() { return PlayerMan::Instance()->player; }
 
+// A caller's own text (these dialogs show what the flow that opens them passes), in the language shown.
+std::string Sample(const char* english, const char* chinese) {
+  return engine::Localization::CurrentLanguage() == "Chinese" ? chinese : english;
+}
+
 /// "LackDiamondsView" -> "lack_diamonds_view".
 std::string SnakeCase(const std::string& name) {
   std::string out;
@@ -138,10 +144,13 @@ std::map<std::string, std::vector<Shot>> StatesByDialog() {
       {"NoticeView",
        {{"notice", [] { NoticeComponent::CreateAndPopYes(engine::Localization::Translate("all_completed"), nullptr); }},
         {"notice_yes_no",
-         [] { NoticeComponent::CreateAndPopYesNo("要花 500 钻石随机解锁一个皮肤吗？", "确定", "取消", nullptr, nullptr); }}}},
+         [] { NoticeComponent::CreateAndPopYesNo(
+               Sample("Spend 500 diamonds to unlock a random skin?", "要花 500 钻石随机解锁一个皮肤吗？"),
+               engine::Localization::Translate("ok_title"), engine::Localization::Translate("cancel_title"), nullptr,
+               nullptr); }}}},
       // A tip removes itself when its animation ends.
-      {"TipsView", {{"tips", [] { TipsComponent::CreateAndPop("钥匙不够了，看视频再得3把！"); }, 0.5, 2.5}}},
-      {"TipsViewNoPlace", {{"tips_no_place", [] { TipsComponent::CreateAndPopKelvora("已获得新皮肤！"); }, 0.5, 2.5}}},
+      {"TipsView", {{"tips", [] { TipsComponent::CreateAndPop(Sample("Out of keys: watch a video for 3 more!", "钥匙不够了，看视频再得3把！")); }, 0.5, 2.5}}},
+      {"TipsViewNoPlace", {{"tips_no_place", [] { TipsComponent::CreateAndPopKelvora(Sample("New skin unlocked!", "已获得新皮肤！")); }, 0.5, 2.5}}},
       {"SkinView",
        {// A few skins owned, enough diamonds for the first random unlock.
         {"skin_store",
@@ -199,8 +208,10 @@ std::map<std::string, std::vector<Shot>> StatesByDialog() {
       {"BoxView",
        {{"box_view",
          [] {
-           GetItemComponent::CreateAndPopWatchAds(engine::FindSprite("Pomelix/UI", "gift_box"), "看视频打开惊喜礼物",
-                                                  "看视频领取", 1.0f, "box_video", nullptr, "get_items");
+           GetItemComponent::CreateAndPopWatchAds(engine::FindSprite("Pomelix/UI", "gift_box"),
+                                                  Sample("Watch a video to open the surprise gift", "看视频打开惊喜礼物"),
+                                                  Sample("Watch to claim", "看视频领取"), 1.0f, "box_video", nullptr,
+                                                  "get_items");
          }},
         // The automatic offers between levels (the video form of the reward dialog).
         {"offer_free_skin", [] { PopupMan::Instance()->CheckWatchAdsGetSkin(nullptr); }, 0.6},
@@ -310,9 +321,13 @@ int main(int argc, char** argv) {
     engine::Engine::Shutdown();
     return 1;
   }
+  // Chosen as a player would: start-up applies the stored choice before the first screen.
+  if (!GameLanguage::Choose(language)) {
+    engine::Engine::Shutdown();
+    return 2;
+  }
   eng.scenes().LoadScene(pomelix_app::GameSetup::kFirstScene);
   for (int i = 0; i < 600 && eng.scenes().activeScene().name() != "Pomelix_GameScene"; ++i) RunSeconds(1.0 / 60.0);
-  engine::Localization::SetLanguage(language);  // the start-up scene chose Chinese
   RunSeconds(1.0);
 
   std::vector<std::string> scenes;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Time.h"
+#include "engine/i18n/Localization.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -250,6 +251,39 @@ TEST_F(LevelDialogs, SwitchesFlipAndTheMusicPausesAndResumes) {
     EXPECT_EQ(ActiveAt("Canvas/SettingView/Panel/Sound/On"), r.effect);
     EXPECT_EQ(ActiveAt("Canvas/SettingView/Panel/Vibrate/Off"), !r.vibrate);
   }
+}
+
+TEST_F(LevelDialogs, TheLanguageSwitchRelabelsWhatIsOnScreenAndIsStored) {
+  engine::Localization::SetLanguage("Chinese");
+  SettingComponent::CreateAndPop();
+  Frames(1);
+  struct Row {
+    const char* why;
+    const char* button;  // pressed first; nullptr for none
+    const char* language;
+    const char* sound;   // the Sound row's caption then
+    const char* title;   // the dialog's title then
+  };
+  const Row rows[] = {
+      {"opened in Chinese", nullptr, "Chinese", "音效", "设置"},
+      {"English chosen", "Canvas/SettingView/Panel/Language/BtnEnglish", "English", "Sound", "Settings"},
+      {"English again changes nothing", "Canvas/SettingView/Panel/Language/BtnEnglish", "English", "Sound", "Settings"},
+      {"back to Chinese", "Canvas/SettingView/Panel/Language/BtnChinese", "Chinese", "音效", "设置"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.why);
+    if (r.button) Click(r.button);
+    Frames(1);
+    EXPECT_EQ(engine::Localization::CurrentLanguage(), r.language);
+    if (r.button) {
+      EXPECT_EQ(engine::Prefs::GetString("language"), r.language);
+    }
+    EXPECT_EQ(ActiveAt("Canvas/SettingView/Panel/Language/BtnChinese/On"), std::string(r.language) == "Chinese");
+    EXPECT_EQ(ActiveAt("Canvas/SettingView/Panel/Language/BtnEnglish/On"), std::string(r.language) == "English");
+    EXPECT_EQ(TextAt("Canvas/SettingView/Panel/Sound/Label"), r.sound);
+    EXPECT_EQ(TextAt("Canvas/SettingView/Title/Label"), r.title);
+  }
+  EXPECT_EQ(Stack(), std::vector<std::string>{"SettingView"}) << "the dialog stays open";
 }
 
 TEST_F(LevelDialogs, ContactAsksForAFeedbackMailAndTheDialogStays) {

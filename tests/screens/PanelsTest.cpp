@@ -3,8 +3,11 @@
 #include "engine/storage/Prefs.h"
 #include "engine/ui/Text.h"
 #include "flow/StoreMan.h"
+#include "gameplay/FpsLabel.h"
 #include "screens/LackDiamondsComponent.h"
 #include "screens/PomelixDebugComponent.h"
+#include "engine/storage/Prefs.h"
+#include "engine/ui/Toggle.h"
 #include "tests/screens/ScreensFixture.h"
 
 using Pomelix::PlayerMan;
@@ -108,6 +111,23 @@ TEST_F(Panels, TheLevelPanelEditsWithinOneAndUpAndStoresTheWholeRecord) {
   EXPECT_NE(Stored().find(R"("level":4,"diamonds":77)"), std::string::npos) << Stored();
   EXPECT_EQ(loadedScenes, std::vector<std::string>{"Pomelix_GameScene"});
   EXPECT_TRUE(Stack().empty());
+}
+
+TEST_F(Panels, TheFrameRateSwitchIsStoredAndStartsAtWhatIsStored) {
+  FpsLabel::SetShown(true);
+  PomelixDebugComponent::CreateAndPop();
+  Frames(1);
+  engine::SceneObject* o = engine::Engine::Get().scenes().FindObject("Canvas/DebugView/Panel/FpsToggle");
+  auto* toggle = o ? o->GetComponent<engine::Toggle>() : nullptr;
+  ASSERT_NE(toggle, nullptr);
+  EXPECT_TRUE(toggle->isOn()) << "the switch shows what is stored";
+  const bool expected[] = {false, true, false};
+  for (bool on : expected) {
+    Click("Canvas/DebugView/Panel/FpsToggle");
+    EXPECT_EQ(toggle->isOn(), on);
+    EXPECT_EQ(FpsLabel::IsShown(), on);
+    EXPECT_EQ(engine::Prefs::GetInt("fps_on"), on ? 1 : 0);
+  }
 }
 
 TEST_F(Panels, ALevelBeyondTheTableIsStoredUnchanged) {

@@ -204,8 +204,8 @@ TEST_F(Popups, EveryEndedTrialOpensItsOwnOfferAtOnce) {
   };
   const Row rows[] = {
       {"both declined while wearing one of them: back to skin 1", 3, {false, false}, 1, {}},
-      {"both declined while wearing a skin owned for good: it stays worn", 2, {false, false}, 2, {}},
-      {"the worn one kept for a video: it stays worn", 3, {false, true}, 3, {3}},
+      {"both declined while wearing a skin owned for good: skin 1 all the same", 2, {false, false}, 1, {}},
+      {"one declined, the worn one kept for a video: the decline put skin 1 on", 3, {false, true}, 1, {3}},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.why);

@@ -189,8 +189,9 @@ def daily_cell():
         label("Day", (140, 40), (0, 64), "", 26, outline=None, shadow=False, best_fit=(16, 26)),
         node("Item", [rect((96, 96), (0, -6)), image("UI:icon_coin")]),
         label("Count", (140, 40), (0, -60), "x0", 30, color=WHITE, best_fit=(18, 30)),
-        node("Black", [stretch(), image("UI:round_rect", [0, 0, 0, 0.0], sliced=True)]),
-        node("Claimed", [stretch(), image("Pomelix/UI:day_claimed", sliced=False)]),
+        # A claimed day: the whole cell dims, and the tick covers the icon, not the count.
+        node("Black", [stretch(), image("UI:round_rect", [0, 0, 0, 0.28], sliced=True)]),
+        node("Claimed", [rect((112, 134), (0, 14)), image("Pomelix/UI:day_claimed", sliced=False)]),
     ])
 
 
@@ -208,8 +209,7 @@ def daily_view():
                           {"path": "Count", "type": "RectTransform", "fields": {"anchoredPosition": [90, -10],
                                                                                  "sizeDelta": [260, 60]}},
                           {"path": "Count", "type": "Text", "fields": {"fontSize": 44, "resizeTextMaxSize": 44}},
-                          {"path": "Claimed", "type": "RectTransform",
-                           "fields": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "sizeDelta": [150, 180]}}]})
+                          {"path": "Claimed", "type": "RectTransform", "fields": {"anchoredPosition": [-120, 6]}}]})
     toggle = node("Toggle", [rect((520, 84), (0, -350)), image(None, [1, 1, 1, 0], raycast=True),
                              {"type": "Toggle", "isOn": True, "graphic": "Panel/Toggle/Switch/On", "transition": "Scale"}], [
         node("Switch", [rect((116, 66), (-190, 0)), image("UI:toggle_off")], [
@@ -386,23 +386,36 @@ def setting_view():
                   align="MiddleLeft", best_fit=(22, 36)),
         ])
 
+    def language(name, x, key, method, chosen):
+        # Grey until chosen; the green face shows the language the game is in.
+        return node(name, [rect((140, 76), (x, 0)), image("UI:btn_grey", sliced=True, raycast=True),
+                           button(comp, method)], [
+            node("On", [stretch(), image("UI:btn_green", sliced=True)], active=chosen),
+            label("Label", (120, 56), (0, 4), "", 30, key, best_fit=(18, 30))])
+
     refs = {"type": comp, "ndAudioOn": "Panel/Sound/On", "ndAudioOff": "Panel/Sound/Off",
             "ndMusicOn": "Panel/Music/On", "ndMusicOff": "Panel/Music/Off",
-            "ndVibrateOn": "Panel/Vibrate/On", "ndVibrateOff": "Panel/Vibrate/Off", "lblVersion": "Panel/Version"}
+            "ndVibrateOn": "Panel/Vibrate/On", "ndVibrateOff": "Panel/Vibrate/Off", "lblVersion": "Panel/Version",
+            "ndChineseOn": "Panel/Language/BtnChinese/On", "ndEnglishOn": "Panel/Language/BtnEnglish/On"}
     return dialog_root("SettingView", refs, [
-        panel((620, 800), (0, 0), [
-            row("Sound", 200, "sound_title", "sound", "AudioClicked"),
-            row("Music", 80, "music_title", "music", "MusicClicked"),
-            row("Vibrate", -40, "vibrate_title", "vibrate", "VibrateClicked"),
-            pill("BtnContact", (400, 110), (0, -190), "blue", comp, "ContactClicked", key="contact_title",
+        panel((620, 920), (0, 0), [
+            row("Sound", 270, "sound_title", "sound", "AudioClicked"),
+            row("Music", 150, "music_title", "music", "MusicClicked"),
+            row("Vibrate", 30, "vibrate_title", "vibrate", "VibrateClicked"),
+            node("Language", [rect((520, 104), (0, -90)), image("UI:round_rect", "#FBE9CB", sliced=True)], [
+                label("Label", (170, 70), (-165, 0), "", 36, "language_title", color=PAPER_TEXT, outline=None,
+                      shadow=False, align="MiddleLeft", best_fit=(22, 36)),
+                language("BtnChinese", 45, "language_chinese", "ChineseClicked", True),
+                language("BtnEnglish", 185, "language_english", "EnglishClicked", False)]),
+            pill("BtnContact", (400, 110), (0, -230), "blue", comp, "ContactClicked", key="contact_title",
                  icon=("UI:icon_mail", (72, 72))),
             # The version takes touches too: seven quick taps open the level panel.
-            node("Version", [rect((300, 56), (0, -320)),
-                             dict(text("v", 26, "#A08A70", outline=None, shadow=False), raycastTarget=True),
+            node("Version", [rect((300, 56), (0, -370)),
+                             dict(text("", 26, "#A08A70", outline=None, shadow=False), raycastTarget=True),
                              dict(button(comp, "VersionClicked"), transition="None")]),
         ]),
-        header_plate("setting_title", 400),
-        close_button(comp, (272, 390)),
+        header_plate("setting_title", 460),
+        close_button(comp, (272, 450)),
     ])
 
 
@@ -429,24 +442,29 @@ def lack_view():
 
 def debug_view():
     comp = "PomelixDebugComponent"
-    toggle = node("GoldToggle", [rect((420, 80), (0, -90)), image(None, [1, 1, 1, 0], raycast=True),
-                                 {"type": "Toggle", "isOn": False, "graphic": "Panel/GoldToggle/Switch/On",
-                                  "transition": "Scale", "onValueChanged": click(comp, "OnGoldOpenChanged")}], [
-        node("Switch", [rect((116, 66), (-140, 0)), image("UI:toggle_off")], [
-            node("On", [stretch(), image("UI:toggle_on")])]),
-        label("Label", (260, 60), (60, 0), "", 32, "debug_gold", align="MiddleLeft", best_fit=(20, 32)),
-    ])
-    return dialog_root("DebugView", {"type": comp, "lblLevel": "Panel/Level", "goldToggle": "Panel/GoldToggle"}, [
-        panel((600, 640), (0, 0), [
-            node("Well", [rect((480, 130), (0, 110)), image("UI:round_rect", "#1A173D", sliced=True)]),
-            label("Level", (400, 110), (0, 110), "Level:1", 60, color=GOLD),
-            pill("BtnDecrease", (140, 100), (-170, -5), "red", comp, "DecreaseClicked", caption="-", font=60),
-            pill("BtnAdd", (140, 100), (170, -5), "green", comp, "AddClicked", caption="+", font=60),
-            toggle,
-            pill("BtnConfirm", (360, 110), (0, -210), "yellow", comp, "ConfirmClicked", key="debug_confirm"),
+
+    def toggle(name, y, key, method):
+        return node(name, [rect((420, 80), (0, y)), image(None, [1, 1, 1, 0], raycast=True),
+                           {"type": "Toggle", "isOn": False, "graphic": "Panel/%s/Switch/On" % name,
+                            "transition": "Scale", "onValueChanged": click(comp, method)}], [
+            node("Switch", [rect((116, 66), (-140, 0)), image("UI:toggle_off")], [
+                node("On", [stretch(), image("UI:toggle_on")])]),
+            label("Label", (260, 60), (60, 0), "", 32, key, align="MiddleLeft", best_fit=(20, 32)),
+        ])
+
+    return dialog_root("DebugView", {"type": comp, "lblLevel": "Panel/Level", "goldToggle": "Panel/GoldToggle",
+                                     "fpsToggle": "Panel/FpsToggle"}, [
+        panel((600, 680), (0, 0), [
+            node("Well", [rect((480, 130), (0, 150)), image("UI:round_rect", "#1A173D", sliced=True)]),
+            label("Level", (400, 110), (0, 150), "", 60, color=GOLD),
+            pill("BtnDecrease", (140, 100), (-170, 35), "red", comp, "DecreaseClicked", caption="-", font=60),
+            pill("BtnAdd", (140, 100), (170, 35), "green", comp, "AddClicked", caption="+", font=60),
+            toggle("GoldToggle", -55, "debug_gold", "OnGoldOpenChanged"),
+            toggle("FpsToggle", -135, "debug_fps", "OnFpsChanged"),
+            pill("BtnConfirm", (360, 110), (0, -240), "yellow", comp, "ConfirmClicked", key="debug_confirm"),
         ], dark=True),
-        header_plate("debug_title", 320, 360),
-        close_button(comp, (262, 310)),
+        header_plate("debug_title", 340, 360),
+        close_button(comp, (262, 330)),
     ])
 
 
@@ -499,6 +517,9 @@ TERMS = {
     "fail_title": ("Level failed", "闯关失败"),
     "get_free_title": ("Get free", "免费领取"),
     "help_title": ("How to play", "玩法说明"),
+    "language_chinese": ("中文", "中文"),
+    "language_english": ("English", "English"),
+    "language_title": ("Language", "语言"),
     "home_title": ("Home", "主页"),
     "lack_diamonds_tips": ("Watch a short video to get diamonds!", "观看一段短视频，免费领取钻石！"),
     "lack_diamonds_title": ("Not enough diamonds", "钻石不足"),

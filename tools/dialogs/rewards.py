@@ -20,12 +20,13 @@ ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 def result_view():
     r = "PomelixResultComponent."
     success = node("SuccessView", [stretch()], [
-        node("Stars", [rect((420, 140), (0, 536))], [
+        # The stars sit on the ribbon, clear of the diamond counter at the top right.
+        node("Stars", [rect((420, 140), (0, 496))], [
             pic("Left", "UI:star", (84, 84), (-124, -16), rotation=(0, 0, 18)),
             pic("Middle", "UI:star", (116, 116), (0, 10)),
             pic("Right", "UI:star", (84, 84), (124, -16), rotation=(0, 0, -18))]),
-        ribbon("恭喜过关", (0, 440)),
-        node("Reward", [rect((600, 420), (0, 190))], [
+        ribbon("win_title", (0, 400)),
+        node("Reward", [rect((600, 420), (0, 170))], [
             rays("Rays", (640, 640), (0, 40)),
             glow("Glow", (420, 420), (0, 40)),
             pic("Heap", "Pomelix/UI:diamond_2", (220, 200), (0, 50)),
@@ -36,26 +37,26 @@ def result_view():
             pic("Picture", "UI:circle", (146, 146), (-160, 0), preserveAspect=True),
             node("Mask", [rect((172, 172), (-160, 0)),
                           image("UI:circle", "#2B275AB8", "Filled", fillMethod="Vertical", fillOrigin=1, fillAmount=1)]),
-            label("Caption", "新皮肤解锁进度", 32, (70, 46), (320, 50), color=INK),
+            label("Caption", "", 32, (70, 46), (320, 50), color=INK, key="skin_progress_title"),
             node("Percent", [rect((320, 86), (70, -24)), text("0%", 64, "#9C52EC", outline=WHITE, outline_width=3),
                              {"type": "NumberAnimation", "time": 0.8}])]),
-        button("BtnMulti", "green", (490, 126), (0, -352), "领取 x5~x10", "", r + "WatchAdsClaimClicked",
+        button("BtnMulti", "green", (490, 126), (0, -352), "", "", r + "WatchAdsClaimClicked",
                video=True, pulse=True),
-        button("BtnClaim", "blue", (290, 94), (0, -494), "领取", "", r + "ClaimClicked", caption_size=36),
+        button("BtnClaim", "blue", (290, 94), (0, -480), "", "", r + "ClaimClicked", caption_size=36),
     ])
     fail = node("FailView", [stretch()], [
-        ribbon("挑战失败", (0, 440)),
+        ribbon("fail_title", (0, 440)),
         node("Card", [rect((560, 300), (0, 196)), image("UI:panel", kind="Sliced")], [
             pic("HalfLeft", "UI:circle", (124, 124), (-22, 66), "#FF7A86", rotation=(0, 0, 14),
                 imageType="Filled", fillMethod="Horizontal", fillOrigin=0, fillAmount=0.5),
             pic("HalfRight", "UI:circle", (124, 124), (22, 54), "#F23A52", rotation=(0, 0, -14),
                 imageType="Filled", fillMethod="Horizontal", fillOrigin=1, fillAmount=0.5),
             pic("Leaf", "UI:circle", (34, 20), (-30, 126), "#6CCB1F", rotation=(0, 0, 30)),
-            label("Info", "差一点就成功了！", 42, (0, -34), (520, 60), color=INK),
-            label("Hint", "看视频原地复活，或直接跳过本关", 28, (0, -92), (520, 50), color="#768198")]),
-        button("BtnRevive", "green", (490, 126), (0, -50), "免费复活", "", r + "ReviveClicked", video=True, pulse=True),
-        button("BtnSkip", "purple", (490, 126), (0, -204), "跳过本关", "", r + "OnSkipClicked", video=True),
-        button("BtnRestart", "blue", (320, 94), (0, -360), "重新开始", "", r + "RestartClicked",
+            label("Info", "", 42, (0, -34), (520, 60), color=INK, key="fail_info"),
+            label("Hint", "", 28, (0, -92), (520, 50), color="#768198", key="fail_hint")]),
+        button("BtnRevive", "green", (490, 126), (0, -50), "revive_free", "", r + "ReviveClicked", video=True, pulse=True),
+        button("BtnSkip", "purple", (490, 126), (0, -204), "skip_level", "", r + "OnSkipClicked", video=True),
+        button("BtnRestart", "blue", (320, 94), (0, -360), "restart_title", "", r + "RestartClicked",
                icon="UI:icon_restart", caption_size=36),
     ])
     return node("ResultView", [stretch(), {
@@ -72,16 +73,17 @@ def slot_view():
     return node("SlotView", [stretch(), {"type": "LuckySpinComponent", "lblMulti": "Panel/Frame/Multi"}], [
         rays("Rays", (760, 760), (0, 20)),
         node("Panel", [rect((580, 420), (0, 0)), image("UI:panel", kind="Sliced")], [
-            ribbon("幸运倍数", (0, 206), 520),
+            ribbon("lucky_multiplier", (0, 206), 520),
             node("Frame", [rect((430, 210), (0, 0)), image("Pomelix/UI:slot_frame", kind="Sliced")], [
                 label("Multi", "X5", 124, (0, 4), (380, 170), color=GOLD, outline=GOLD_DEEP, outline_width=6)]),
-            label("Hint", "奖励翻倍中…", 32, (0, -150), (460, 50), color=INK)]),
+            label("Hint", "", 32, (0, -150), (460, 50), color=INK, key="multiplying_tips")]),
     ])
 
 
 # [SECTION] notice and tips
 
 def notice_view():
+    # The buttons' captions are the code's (each call names them).
     n = "NoticeComponent."
     return node("NoticeView", [stretch(), {
         "type": "NoticeComponent", "ndYesNoParent": "Panel/YesNo", "ndYesParent": "Panel/Yes",
@@ -89,13 +91,13 @@ def notice_view():
         "lbTitle": "Panel/Header/Title", "lbInfo": "Panel/Info", "ndClose": "Panel/BtnClose"}], [
         node("Panel", [rect((620, 500), (0, 0)), image("UI:panel", kind="Sliced")], [
             node("Header", [rect((380, 92), (0, 246)), image("UI:panel_header", kind="Sliced")], [
-                label("Title", "提示", 42, (0, 4), (320, 70), outline=NAVY, outline_width=3)]),
+                label("Title", "", 42, (0, 4), (320, 70), outline=NAVY, outline_width=3, key="notice_title")]),
             label("Info", "", 36, (0, 50), (530, 230), color=INK),
             node("Yes", [rect((580, 130), (0, -160))], [
-                button("BtnOk", "green", (320, 106), (0, 0), "确定", "", n + "OkClicked")]),
+                button("BtnOk", "green", (320, 106), (0, 0), "", "", n + "OkClicked")]),
             node("YesNo", [rect((580, 130), (0, -160))], [
-                button("BtnNo", "grey", (240, 106), (-136, 0), "取消", "", n + "CancelClicked"),
-                button("BtnYes", "green", (240, 106), (136, 0), "确定", "", n + "ConfirmClicked")], active=False),
+                button("BtnNo", "grey", (240, 106), (-136, 0), "", "", n + "CancelClicked"),
+                button("BtnYes", "green", (240, 106), (136, 0), "", "", n + "ConfirmClicked")], active=False),
             close_button("BtnClose", (282, 222), "", n + "CloseClicked")]),
     ])
 
@@ -128,18 +130,18 @@ def skin_view(pages):
                            {"type": "Button", "transition": "ColorTintAndScale", "pressedScale": 0.94,
                             "onClick": call("", s + "DiamondGetSkinClicked")}], [
             node("Normal", [rect((280, 120))], [
-                label("Caption", "随机解锁", 38, (0, 24), (260, 56), outline="#256A0C", outline_width=3),
+                label("Caption", "", 38, (0, 24), (260, 56), outline="#256A0C", outline_width=3, key="random_unlock_title"),
                 pic("Coin", "UI:icon_coin", (46, 46), (-48, -24)),
                 label("Price", "500", 34, (22, -24), (140, 50), outline="#256A0C", outline_width=3)]),
             node("AllUnlocked", [rect((280, 120))], [
-                label("Caption", "已全部解锁", 36, (0, 6), (260, 60), outline="#256A0C", outline_width=3)],
+                label("Caption", "", 36, (0, 6), (260, 60), outline="#256A0C", outline_width=3, key="all_unlocked_title")],
                 active=False)])])
     free_group = node("FreeDiamonds", [rect((300, 132), (162, 0))], [
         node("BtnVideo", [rect((300, 132)), image("UI:btn_yellow", kind="Sliced", raycast=True),
                           {"type": "Button", "transition": "ColorTintAndScale", "pressedScale": 0.94,
                            "onClick": call("", s + "WatchAdsGetDiamondsClicked")}], [
             pic("Video", "UI:icon_video", (64, 54), (-98, 8)),
-            label("Caption", "免费钻石", 34, (30, 24), (190, 56), outline=GOLD_DEEP, outline_width=3),
+            label("Caption", "", 34, (30, 24), (190, 56), outline=GOLD_DEEP, outline_width=3, key="free_diamonds_title"),
             pic("Coin", "UI:icon_coin", (46, 46), (-10, -24)),
             label("Amount", "500", 34, (56, -24), (110, 50), outline=GOLD_DEEP, outline_width=3)])])
     return node("SkinView", [stretch(), {
@@ -152,20 +154,21 @@ def skin_view(pages):
         "ndRandomUnlockAllUnlocked": "Panel/Bottom/RandomUnlock/BtnRandom/AllUnlocked",
         "indicators": ["Panel/Dots/Dot%d/On" % i for i in range(pages)],
         "skinPageContent": "Panel/Pages/Content", "pageView": "Panel/Pages", "btnBack": "Panel/BtnClose"}], [
-        node("Panel", [rect((688, 1150), (0, -28)), image("UI:panel", kind="Sliced")], [
-            ribbon("皮肤商店", (0, 566)),
-            node("Preview", [rect((240, 200), (0, 420))], [
+        # The panel keeps above the banner strip (the bottom 100 units) and below the screen's top.
+        node("Panel", [rect((688, 1110), (0, 20)), image("UI:panel", kind="Sliced")], [
+            ribbon("skin_store_title", (0, 546)),
+            node("Preview", [rect((240, 200), (0, 400))], [
                 glow("Glow", (280, 280), (0, 0), "#FFE76AB0"),
                 pic("Stage", "UI:circle", (170, 40), (0, -72), "#C99A6266"),
                 pic("Picture", "UI:circle", (150, 150), (0, 4), preserveAspect=True)]),
-            node("Pages", [rect((680, 640), (0, 26)), image(None, "#FFFFFF00", raycast=True),
+            node("Pages", [rect((680, 640), (0, 6)), image(None, "#FFFFFF00", raycast=True),
                            {"type": "PagedScrollView", "content": "Panel/Pages/Content", "pageWidth": 700,
                             "layoutPages": False, "clipContent": True}], [
                 node("Content", [rect((700, 620))])]),
-            node("Dots", [rect((240, 40), (0, -318))], dots),
-            node("Bottom", [rect((660, 150), (0, -448))], [random_group, free_group]),
+            node("Dots", [rect((240, 40), (0, -320))], dots),
+            node("Bottom", [rect((660, 150), (0, -470))], [random_group, free_group]),
             diamond_counter("Panel/Diamonds", (146, -122), (0, 1)),
-            close_button("BtnClose", (304, 548), "", s + "CloseClicked")]),
+            close_button("BtnClose", (304, 528), "", s + "CloseClicked")]),
     ])
 
 
@@ -188,7 +191,7 @@ def skin_item():
 def skin_unlock():
     g = "PomelixGetSkinComponent."
     return node("SkinUnlock", [stretch(), {"type": "PomelixGetSkinComponent", "skin": "Show/Picture"}], [
-        ribbon("新皮肤", (0, 420)),
+        ribbon("new_skin_title", (0, 420)),
         node("Show", [rect((520, 520), (0, 130))], [
             rays("Rays", (720, 720), (0, 0)),
             glow("Glow", (460, 460), (0, 0)),
@@ -197,9 +200,9 @@ def skin_unlock():
             pic("New", "Pomelix/UI:new_badge", (64, 64), (138, 138)),
             pic("StarLeft", "UI:star", (70, 70), (-176, 150), rotation=(0, 0, 16)),
             pic("StarRight", "UI:star", (54, 54), (184, -120), rotation=(0, 0, -12))]),
-        label("Caption", "进度已满！看视频免费获得", 36, (0, -176), (620, 60), outline=NAVY, outline_width=3),
-        button("BtnWatch", "green", (490, 126), (0, -310), "免费领取", "", g + "WatchAdsClicked", video=True, pulse=True),
-        text_button("BtnClose", "放弃", (0, -450), "", g + "CloseClicked"),
+        label("Caption", "", 36, (0, -176), (620, 60), outline=NAVY, outline_width=3, key="skin_unlock_tips"),
+        button("BtnWatch", "green", (490, 126), (0, -310), "get_free_title", "", g + "WatchAdsClicked", video=True, pulse=True),
+        text_button("BtnClose", "give_up_title", (0, -450), "", g + "CloseClicked"),
     ])
 
 
@@ -213,26 +216,27 @@ def chest_room():
         "type": "PomelixBoxComponent", "ndContainer": "Panel/Chests", "ndWatchAds": "Panel/WatchAds",
         "ndKey": "Panel/Keys", "spTopReward": "Panel/Top/Reward", "ndAllCompleted": "Panel/AllCompleted",
         "ndKeyNodes": ["Panel/Keys/Slot%d/Key" % i for i in range(3)]}], [
-        node("Panel", [rect((688, 1150), (0, -28)), image("UI:panel_dark", kind="Sliced")], [
-            ribbon("幸运宝箱", (0, 566)),
-            node("Top", [rect((600, 230), (0, 404))], [
+        # The panel keeps above the banner strip (the bottom 100 units) and below the screen's top.
+        node("Panel", [rect((688, 1110), (0, 20)), image("UI:panel_dark", kind="Sliced")], [
+            ribbon("chest_room_title", (0, 546)),
+            node("Top", [rect((600, 230), (0, 384))], [
                 rays("Rays", (400, 400), (0, 0)),
                 glow("Glow", (300, 300), (0, 0), "#FFE76AA0"),
                 pic("Reward", "UI:icon_coin", (96, 96), (0, 0)),
                 node("Tag", [rect((170, 56), (-214, 40)), image("UI:round_rect", "#F23A52", "Sliced")], [
-                    label("Caption", "最大奖励", 30, (0, 2), (160, 44), outline="#8A1232", outline_width=2)],
+                    label("Caption", "", 30, (0, 2), (160, 44), outline="#8A1232", outline_width=2, key="top_reward_title")],
                     rotation=(0, 0, 8))]),
-            node("Chests", [rect((640, 640), (0, -26))]),
-            node("Keys", [rect((420, 140), (0, -430))], slots + [
-                label("Hint", "每把钥匙开启一个宝箱", 28, (0, -60), (420, 40), color="#C4C0F0")]),
-            node("WatchAds", [rect((600, 140), (0, -430))], [
-                button("BtnWatch", "green", (460, 120), (0, 0), "再得3把钥匙", "", b + "WatchAdsClicked",
+            node("Chests", [rect((640, 640), (0, -36))]),
+            node("Keys", [rect((420, 140), (0, -440))], slots + [
+                label("Hint", "", 28, (0, -60), (420, 40), color="#C4C0F0", key="chest_keys_tips")]),
+            node("WatchAds", [rect((600, 140), (0, -440))], [
+                button("BtnWatch", "green", (460, 120), (0, 0), "more_keys_title", "", b + "WatchAdsClicked",
                        video=True, pulse=True)], active=False),
-            node("AllCompleted", [rect((600, 140), (0, -430))], [
-                button("BtnDone", "blue", (400, 110), (0, 0), "全部开启！继续", "", b + "AllCompletedClicked")],
+            node("AllCompleted", [rect((600, 140), (0, -440))], [
+                button("BtnDone", "blue", (400, 110), (0, 0), "all_opened_title", "", b + "AllCompletedClicked")],
                 active=False),
             diamond_counter("Panel/Diamonds", (-146, -122)),
-            close_button("BtnClose", (304, 548), "", b + "CloseClicked")]),
+            close_button("BtnClose", (304, 528), "", b + "CloseClicked")]),
     ])
 
 
@@ -259,13 +263,13 @@ def gift_box():
 
 def get_item_view():
     return node("GetItemView", [stretch(), {"type": "GetItemComponent", "itemCount": "Count", "itemImage": "Show/Icon"}], [
-        ribbon("恭喜获得", (0, 390)),
+        ribbon("you_got_title", (0, 390)),
         node("Show", [rect((520, 520), (0, 120))], [
             rays("Rays", (700, 700), (0, 0)),
             glow("Glow", (440, 440), (0, 0)),
             pic("Icon", "Pomelix/UI:diamond_2", (220, 200), (0, 0))]),
         label("Count", "+0", 76, (0, -170), (620, 110), color=GOLD, outline=GOLD_DEEP, outline_width=5),
-        button("BtnOk", "green", (380, 116), (0, -320), "领取", "", "GetItemComponent.OkClicked", pulse=True),
+        button("BtnOk", "green", (380, 116), (0, -320), "claim_title", "", "GetItemComponent.OkClicked", pulse=True),
     ])
 
 
@@ -273,14 +277,14 @@ def box_view():
     g = "GetItemComponent."
     return node("BoxView", [stretch(), {"type": "GetItemComponent", "itemCount": "Desc", "itemImage": "Show/Icon",
                                         "buttonText": "BtnWatch/Label"}], [
-        ribbon("惊喜礼物", (0, 400)),
+        ribbon("surprise_gift_title", (0, 400)),
         node("Show", [rect((520, 520), (0, 130))], [
             rays("Rays", (700, 700), (0, 0)),
             glow("Glow", (440, 440), (0, 0)),
             pic("Icon", "Pomelix/UI:gift_box", (150, 150), (0, 0))]),
         label("Desc", "", 38, (0, -160), (600, 120), outline=NAVY, outline_width=3),
-        button("BtnWatch", "green", (490, 126), (0, -310), "领取", "", g + "OnWatchAdsClicked", video=True, pulse=True),
-        text_button("BtnClose", "不了，谢谢", (0, -450), "", g + "CloseClicked"),
+        button("BtnWatch", "green", (490, 126), (0, -310), "", "", g + "OnWatchAdsClicked", video=True, pulse=True),
+        text_button("BtnClose", "no_thanks", (0, -450), "", g + "CloseClicked"),
     ])
 
 
@@ -290,14 +294,14 @@ def get_item_3d_view():
     model = node("Model", [{"type": "MeshFilter", "mesh": "Pomelix/3DModels/Meshes/skin_1"},
                            {"type": "MeshRenderer", "materials": ["Pomelix/3DModels/SkinMaterial1"]}], active=False)
     return node("GetItem3DView", [stretch(), {"type": "GetItem3DComponent", "itemCount": "Count", "itemImage": "Show/Model"}], [
-        ribbon("恭喜获得", (0, 390)),
+        ribbon("you_got_title", (0, 390)),
         node("Show", [rect((520, 520), (0, 120))], [
             rays("Rays", (700, 700), (0, 0)),
             glow("Glow", (440, 440), (0, 0)),
             pic("Picture", "Pomelix/UI:icon_skin", (200, 200), (0, 0)),
             model]),
         label("Count", "+1", 76, (0, -170), (620, 110), color=GOLD, outline=GOLD_DEEP, outline_width=5),
-        button("BtnOk", "green", (380, 116), (0, -320), "确定", "", "GetItem3DComponent.OkClicked"),
+        button("BtnOk", "green", (380, 116), (0, -320), "ok_title", "", "GetItem3DComponent.OkClicked"),
     ])
 
 
@@ -306,7 +310,7 @@ def mystery_view():
     return node("MysteryView", [stretch(), {
         "type": "PomelixMysteryComponent", "progressImage": "Bar/Fill", "ndContinue": "BtnContinue",
         "ndClaim": "BtnClaim", "lblProgress": "Bar/Percent"}], [
-        ribbon("神秘奖励", (0, 420)),
+        ribbon("mystery_reward", (0, 420)),
         node("Show", [rect((520, 480), (0, 150))], [
             rays("Rays", (680, 680), (0, 0)),
             glow("Glow", (420, 420), (0, 0)),
@@ -315,8 +319,8 @@ def mystery_view():
         node("Bar", [rect((460, 48), (0, -120)), image("UI:bar_bg", kind="Sliced")], [
             node("Fill", [rect((448, 36)), image("UI:bar_fill", kind="Filled", fillMethod="Horizontal", fillAmount=0)]),
             label("Percent", "0%", 30, (0, 2), (200, 44), outline=NAVY, outline_width=2)]),
-        button("BtnClaim", "green", (490, 126), (0, -270), "领取奖励", "", m + "ClaimClicked", video=True, pulse=True),
-        text_button("BtnContinue", "继续", (0, -410), "", m + "ContinueClicked"),
+        button("BtnClaim", "green", (490, 126), (0, -270), "claim_reward_title", "", m + "ClaimClicked", video=True, pulse=True),
+        text_button("BtnContinue", "continue_title", (0, -410), "", m + "ContinueClicked"),
         close_button("BtnClose", (290, 520), "", m + "CloseClicked"),
     ])
 

@@ -3,8 +3,8 @@ dialog layout of tools/dialogs.
 
 Every builder returns a plain dict that json.dump writes as one object of a template. Sizes and
 positions are canvas units (720 across); y grows upwards; (0, 0) is the centre of the parent.
-The widgets here write their captions out; panels.py adds widgets whose captions follow the
-language (TermLabel).
+Captions are term keys of the term table (assets/Localization/Terms.json): a TermLabel writes
+the text in the player's language; the template holds none.
 """
 
 # [SECTION] the table's rows
@@ -104,9 +104,18 @@ def node(name, components=(), children=(), active=True, rotation=None, scale=Non
     return n
 
 
-# [SECTION] widgets with written captions
+# [SECTION] widgets
 
-def label(name, value, size, pos=(0, 0), box=(400, 80), color=WHITE, **kw):
+def term(key):
+    return {"type": "TermLabel", "term": key}
+
+
+def label(name, value, size, pos=(0, 0), box=(400, 80), color=WHITE, key=None, **kw):
+    """A text; with key, the caption of that term (value is then ignored)."""
+    if key:
+        # Captions differ in length between languages: each shrinks to fit its box.
+        fit = {"resizeTextForBestFit": True, "resizeTextMinSize": max(12, size // 2), "resizeTextMaxSize": size}
+        return node(name, [rect(box, pos), text("", size, color, **dict(fit, **kw)), term(key)])
     return node(name, [rect(box, pos), text(value, size, color, **kw)])
 
 
@@ -120,8 +129,9 @@ def call(target, method):
 
 def button(name, color, size, pos, caption, target, method, caption_name="Label", caption_size=40, icon=None,
            video=False, extra=(), pulse=False, active=True):
-    """A glossy pill button of UI:btn_<color> with a caption, an optional icon on the left and the
-    video badge for rewarded buttons. target/method: the component method it calls."""
+    """A glossy pill button of UI:btn_<color> with a caption (a term key; "" for one the code
+    writes), an optional icon on the left and the video badge for rewarded buttons.
+    target/method: the component method it calls."""
     w, h = size
     children = []
     shift = 0
@@ -131,7 +141,7 @@ def button(name, color, size, pos, caption, target, method, caption_name="Label"
     elif icon:
         children.append(pic("Icon", icon, (60, 60), (-w / 2 + 58, 3)))
         shift = 28
-    children.append(label(caption_name, caption, caption_size, (shift, 6), (w - 60 - 2 * shift, h - 20),
+    children.append(label(caption_name, "", caption_size, (shift, 6), (w - 60 - 2 * shift, h - 20), key=caption,
                           outline=BUTTON_OUTLINE[color], outline_width=3))
     children.extend(extra)
     comps = [rect(size, pos), image("UI:btn_" + color, kind="Sliced", raycast=True),
@@ -143,8 +153,8 @@ def button(name, color, size, pos, caption, target, method, caption_name="Label"
 
 
 def text_button(name, caption, pos, target, method, size=34, color=WHITE, box=(300, 70)):
-    """A plain text link (the less attractive choice: "No thanks")."""
-    return node(name, [rect(box, pos), text(caption, size, color, outline=NAVY, outline_width=2, raycast=True),
+    """A plain text link (the less attractive choice: "No thanks"); caption is a term key."""
+    return node(name, [rect(box, pos), text("", size, color, outline=NAVY, outline_width=2, raycast=True), term(caption),
                        {"type": "Button", "transition": "Scale", "pressedScale": 0.92, "onClick": call(target, method)}])
 
 
@@ -155,7 +165,7 @@ def close_button(name, pos, target, method, anchor=(0.5, 0.5)):
 
 def ribbon(title, pos, width=560, name="Ribbon"):
     return node(name, [rect((width, 124), pos), image("Pomelix/UI:ribbon", kind="Sliced")],
-                [label("Title", title, 50, (0, 12), (width - 200, 80), outline=RED_DEEP, outline_width=4)])
+                [label("Title", "", 50, (0, 12), (width - 200, 80), key=title, outline=RED_DEEP, outline_width=4)])
 
 
 def spin_animator(seconds=10.0):

@@ -287,6 +287,30 @@ TEST_F(StandInSdkTest, WindowedVideoCanBeSkippedOrClosedAfterTheEnd) {
   EXPECT_EQ(Methods(Drain(*sdk)), (std::vector<std::string>{"onShowVideoAdEnd"}));
 }
 
+TEST_F(StandInSdkTest, VideoProgressRunsFromNothingToFullAsTheVideoPlays) {
+  auto sdk = Make(StandInAdMode::Ready, StandInClosing::WaitForPress);
+  Run(*sdk, S::kLoadSeconds);
+  EXPECT_EQ(sdk->AdView().videoProgress, 0.0) << "no video on screen";
+  sdk->CallStatic("showRewardVideoAd", {std::string("revive")});
+  Drain(*sdk);
+  EXPECT_NEAR(sdk->AdView().videoProgress, 0.0, 1e-9) << "just started";
+  // Checked at a quarter, half and three quarters of the video, then on the end card.
+  double last = 0;
+  for (double part : {0.25, 0.5, 0.75}) {
+    SCOPED_TRACE(part);
+    const double played = S::kVideoSeconds - sdk->AdView().countdownSeconds;
+    Run(*sdk, S::kVideoSeconds * part - played);
+    EXPECT_NEAR(sdk->AdView().videoProgress, part, 1e-6);
+    EXPECT_GT(sdk->AdView().videoProgress, last);
+    last = sdk->AdView().videoProgress;
+  }
+  Run(*sdk, S::kVideoSeconds);
+  ASSERT_EQ(sdk->AdView().screen, StandInScreen::VideoEndCard);
+  EXPECT_EQ(sdk->AdView().videoProgress, 1.0) << "the end card shows a full bar";
+  EXPECT_TRUE(sdk->PressClose());
+  EXPECT_EQ(sdk->AdView().videoProgress, 0.0) << "closed: no bar";
+}
+
 TEST_F(StandInSdkTest, BannerShowRemoveAndQuery) {
   auto sdk = Make(StandInAdMode::Ready);
   const NativeArgs bottom = {std::string("bottom")}, top = {std::string("top")};

@@ -10,6 +10,8 @@
 #include "engine/templates/ObjectTemplate.h"
 #include "flow/StoreMan.h"
 #include "services/AdsManager.h"
+#include "engine/storage/Prefs.h"
+#include "shell/GameLanguage.h"
 #include "shell/boot/LoadingScene.h"
 #include "shell/boot/LogicMan.h"
 #include "tests/support/GameTestSupport.h"
@@ -87,6 +89,38 @@ TEST_F(Entry, StartUpEntersThisTitleAndLoadsTheGameScene) {
   EXPECT_EQ(AdsManager::Instance()->GetAdListener(), Pomelix::StoreMan::Instance());
   EXPECT_EQ(Pending(), "Pomelix_GameScene");
   EXPECT_EQ(Tracked(), std::vector<std::string>{R"(Common_EnterGame {"name":"Pomelix"})"});
+}
+
+TEST_F(Entry, TheLanguageIsChineseUnlessThePlayerStoredAnother) {
+  struct Row {
+    const char* stored;  // nullptr: nothing stored
+    const char* language;
+    const char* why;
+  } rows[] = {
+      {nullptr, "Chinese", "a new player starts in Chinese"},
+      {"English", "English", "the player's choice wins over the default"},
+      {"Chinese", "Chinese", "Chinese chosen again"},
+      {"Klingon", "Chinese", "a stored name the table lacks keeps the default"},
+      {"", "Chinese", "an empty stored name keeps the default"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.why);
+    engine::Localization::SetLanguage("English");
+    engine::Prefs::DeleteKey(GameLanguage::kKey);
+    if (r.stored) engine::Prefs::SetString(GameLanguage::kKey, r.stored);
+    Loading()->OnEnterGameScene();
+    EXPECT_EQ(engine::Localization::CurrentLanguage(), r.language);
+  }
+}
+
+TEST_F(Entry, ChoosingALanguageTheTableLacksChangesNothing) {
+  engine::Localization::SetLanguage("Chinese");
+  EXPECT_FALSE(GameLanguage::Choose("French"));
+  EXPECT_EQ(engine::Localization::CurrentLanguage(), "Chinese");
+  EXPECT_FALSE(engine::Prefs::HasKey(GameLanguage::kKey)) << "nothing stored";
+  EXPECT_TRUE(GameLanguage::Choose("English"));
+  EXPECT_EQ(engine::Localization::CurrentLanguage(), "English");
+  EXPECT_EQ(engine::Prefs::GetString(GameLanguage::kKey), "English");
 }
 
 TEST_F(Entry, TheGameEntryRunsOnceButTheRewardGateIsWiredEveryTime) {
