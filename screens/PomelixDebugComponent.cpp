@@ -61,7 +61,7 @@ void PomelixDebugComponent::OnFpsChanged() {
   const engine::Toggle* t = fpsToggle.get();
   if (!t) return;
   FpsLabel::SetShown(t->isOn());
-  if (PomelixGameView* view = GameMan::Instance()->gameView.get()) {
+  if (PomelixGameView* view = PomelixGameView::Current()) {
     if (engine::SceneObject* display = view->fps.get()) display->SetActive(t->isOn());
   }
 }

@@ -37,7 +37,6 @@
 #include "screens/PomelixWheelComponent.h"
 #include "screens/ReviveComponent.h"
 #include "screens/SettingComponent.h"
-#include "screens/TermLabel.h"
 #include "screens/TipsComponent.h"
 #include "screens/Wheel.h"
 
@@ -118,7 +117,6 @@ void RegisterScreensComponents() {
   engine::RegisterComponent<SettingComponent>("SettingComponent");
   engine::RegisterComponent<LackDiamondsComponent>("LackDiamondsComponent");
   engine::RegisterComponent<Pomelix::PomelixDebugComponent>("PomelixDebugComponent");
-  engine::RegisterComponent<TermLabel>("TermLabel");
   engine::RegisterComponent<DialogButton>("DialogButton");
 
   // The dialogs a template's button may open by name (DialogButton), those without arguments.
