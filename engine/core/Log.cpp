@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <limits>
 #include <mutex>
+#include <type_traits>
 #include <vector>
 
 namespace engine {
@@ -33,16 +34,11 @@ char LevelChar(LogLevel level) {
 }
 
 #if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 15000
-// This libc++ (the browser build's) has no floating-point to_chars: the fewest significant
-// digits that read back to the same value, as to_chars gives them.
+// This libc++ (the browser build's) has no floating-point to_chars.
 template <class T>
 std::string ShortestText(T value) {
-  char buf[64];
-  for (int digits = 1; digits <= std::numeric_limits<T>::max_digits10; ++digits) {
-    std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(value));
-    if (static_cast<T>(std::strtod(buf, nullptr)) == value || value != value) break;
-  }
-  return buf;
+  return detail::ShortestTextBySearch(static_cast<double>(value), std::numeric_limits<T>::max_digits10,
+                                      std::is_same_v<T, float>);
 }
 #else
 template <class T>
@@ -54,6 +50,20 @@ std::string ShortestText(T value) {
 #endif
 
 }  // namespace
+
+namespace detail {
+
+std::string ShortestTextBySearch(double value, int maxDigits, bool asFloat) {
+  char buf[64];
+  for (int digits = 1; digits <= maxDigits; ++digits) {
+    std::snprintf(buf, sizeof buf, "%.*g", digits, value);
+    const double back = std::strtod(buf, nullptr);
+    if ((asFloat ? static_cast<double>(static_cast<float>(back)) : back) == value || value != value) break;
+  }
+  return buf;
+}
+
+}  // namespace detail
 
 void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
 void Log::Warn(std::string_view text) { Write(LogLevel::Warning, text); }

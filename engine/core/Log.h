@@ -33,4 +33,10 @@ std::string FormatFloat(float value);
 /// Same for a double.
 std::string FormatDouble(double value);
 
+namespace detail {
+/// The fewest significant digits (up to maxDigits) whose text reads back as value, as a float
+/// when asFloat: the stand-in for to_chars where the standard library lacks the floating-point one.
+std::string ShortestTextBySearch(double value, int maxDigits, bool asFloat);
+}  // namespace detail
+
 }  // namespace engine

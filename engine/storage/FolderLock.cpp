@@ -22,7 +22,7 @@ std::unique_ptr<FolderLock> FolderLock::Acquire(const std::filesystem::path&, Ou
   return std::unique_ptr<FolderLock>(new FolderLock(-1));
 }
 
-FolderLock::~FolderLock() = default;
+FolderLock::~FolderLock() { (void)fd_; }
 
 #else
 

@@ -25,6 +25,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Color.h"
+#include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
@@ -56,9 +57,7 @@ inline std::string TypeName(const Json& j) { return j.type_name(); }
 /// A float as the shortest decimal that reads back as the same float (0.6f -> 0.6, not 0.60000002).
 inline double Decimal(float v) {
   if (!std::isfinite(v)) return static_cast<double>(v);
-  char buf[32];
-  const auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
-  return std::strtod(std::string(buf, end).c_str(), nullptr);
+  return std::strtod(FormatFloat(v).c_str(), nullptr);
 }
 
 template <class T>
