@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
   ScenarioDriver* driver = nullptr;
   if (!opt.scriptFile.empty()) {
     std::string text;
-    if (!engine::ReadFileText(opt.scriptFile, text, error)) {
+    if (!engine::ReadFileText(opt.scriptFile, text, error, engine::RegularFile::kScriptBytes)) {
       engine::Log::Error("script: " + error);
       engine::Engine::Shutdown();
       return 2;

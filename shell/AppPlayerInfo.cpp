@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonText.h"
+
 std::string AppPlayerInfo::ToJson() const {
   nlohmann::ordered_json j;
   j["playCount"] = nlohmann::ordered_json::object();
@@ -13,9 +15,10 @@ std::string AppPlayerInfo::ToJson() const {
 }
 
 bool AppPlayerInfo::FromJson(const std::string& text, AppPlayerInfo& out, std::string& error) {
-  const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  std::string problem;
+  const nlohmann::json j = engine::JsonText::Parse(text, &problem);
   if (j.is_discarded() || !j.is_object()) {
-    error = "not a JSON object";
+    error = problem.empty() ? "not a JSON object" : "not a JSON object: " + problem;
     return false;
   }
   AppPlayerInfo info;
@@ -27,11 +30,11 @@ bool AppPlayerInfo::FromJson(const std::string& text, AppPlayerInfo& out, std::s
     for (const auto& [key, value] : it->items()) {
       AppName name;
       if (!AppNameFromString(key, name) || name == AppName::None) {
-        error = "playCount names no title: " + key;
+        error = "playCount names no title: " + engine::Log::Excerpt(key);
         return false;
       }
       if (!value.is_number_integer() || value < 0 || value > std::numeric_limits<int>::max()) {
-        error = "playCount of " + key + " is not a count: " + value.dump();
+        error = "playCount of " + engine::Log::Excerpt(key) + " is not a count: " + engine::JsonText::Excerpt(value);
         return false;
       }
       info.playCount[name] = value.get<int>();
@@ -41,7 +44,7 @@ bool AppPlayerInfo::FromJson(const std::string& text, AppPlayerInfo& out, std::s
     const bool inRange = it->is_number_integer() && *it >= static_cast<int>(AppName::None) &&
                          *it <= static_cast<int>(AppName::Yorvell);
     if (!inRange) {
-      error = "latestPlayApp is not a title number: " + it->dump();
+      error = "latestPlayApp is not a title number: " + engine::JsonText::Excerpt(*it);
       return false;
     }
     info.latestPlayApp = static_cast<AppName>(it->get<int>());

@@ -102,7 +102,7 @@ void AppsMan::RequestServerCfg() {
 }
 
 void AppsMan::OnServerResponse(bool success, const std::string& text) {
-  engine::Log::Info("Server Response:" + text);
+  engine::Log::Info("Server Response:" + engine::Log::Excerpt(text));
   if (!success) return;
   ServerCfg cfg;
   std::string error;

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/native/detail/NativeMethodTable.h"
 #include "engine/native/detail/StandInAds.h"
@@ -132,9 +133,9 @@ void StandInSdk::TrackEvent(const std::string& name, const std::string& params) 
   if (dataDir_.empty()) return;
 
   nlohmann::json line{{"time", time_}, {"event", name}};
-  nlohmann::json parsed = nlohmann::json::parse(params, nullptr, false);
+  nlohmann::json parsed = JsonText::Parse(params);
   if (parsed.is_discarded()) {
-    Log::Warn("java: trackEvent " + name + ": parameters are not JSON, stored as text: " + params);
+    Log::Warn("java: trackEvent " + Log::Excerpt(name) + ": parameters are not JSON, stored as text: " + Log::Excerpt(params));
     line["params"] = params;
   } else {
     line["params"] = std::move(parsed);
