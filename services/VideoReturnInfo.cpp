@@ -5,9 +5,10 @@
 #include "engine/core/JsonText.h"
 
 bool VideoReturnInfo::FromJson(const std::string& text, VideoReturnInfo& out, std::string& error) {
-  const nlohmann::json j = engine::JsonText::Parse(text);
+  std::string problem;
+  const nlohmann::json j = engine::JsonText::Parse(text, &problem);
   if (j.is_discarded() || !j.is_object()) {
-    error = "not a JSON object: " + engine::Log::Excerpt(text);
+    error = "not a JSON object" + (problem.empty() ? "" : " (" + problem + ")") + ": " + engine::Log::Excerpt(text);
     return false;
   }
   VideoReturnInfo info;
