@@ -199,7 +199,7 @@ void ConfigMan::RequestServerCfg() {
     ServerCfg cfg;
     if (!ServerCfg::FromJson(text, cfg)) return;
     if (cfg.interval > 0) AdsManager::Instance()->SetAdInterval(cfg.interval);
-  });
+  }, HttpManager::ConfigurationBounds());
 }
 
 int GetRandomCfg(std::span<const PossibilityRow> rows) {

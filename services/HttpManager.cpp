@@ -55,3 +55,9 @@ void HttpManager::Update() { client_->PollWaiting(waitPerFrameMs); }
 void HttpManager::OnDestroy() { client_->Shutdown(); }
 
 size_t HttpManager::PendingCount() const { return client_->PendingCount(); }
+
+engine::HttpBounds HttpManager::ConfigurationBounds() {
+  engine::HttpBounds bounds;
+  bounds.maxBodyBytes = kConfigurationAnswerBytes;
+  return bounds;
+}

@@ -46,6 +46,11 @@ class HttpManager : public SceneSingleton<HttpManager> {
   /// Requests started and not yet reported.
   size_t PendingCount() const;
 
+  /// Bounds for a configuration answer (a few small fields): 64 KB after decompression, so that
+  /// parsing it on the game thread stays well inside a frame (about 1.5 ms at the cap; 20 ms at 1 MB).
+  static engine::HttpBounds ConfigurationBounds();
+  static constexpr std::size_t kConfigurationAnswerBytes = 64 * 1024;
+
   /// Milliseconds each frame may wait for the network while requests run (headless runs, whose
   /// frames take no real time; 0 in a window, where a frame never waits).
   static inline int waitPerFrameMs = 0;

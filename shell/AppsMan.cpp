@@ -98,7 +98,7 @@ void AppsMan::RequestServerCfg() {
   engine::Ref<AppsMan> self(this);
   HttpManager::Instance()->DoGet(AppConstant::UnionAdsUrl, [self](bool success, std::string text) {
     if (AppsMan* apps = self.get()) apps->OnServerResponse(success, text);
-  });
+  }, HttpManager::ConfigurationBounds());
 }
 
 void AppsMan::OnServerResponse(bool success, const std::string& text) {

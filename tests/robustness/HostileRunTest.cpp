@@ -123,14 +123,17 @@ TEST_P(HostileServerRun, TheGamePlaysOnWithItsBuiltInIntervals) {
 }
 
 const ServerCase kServerCases[] = {
-    {"DeepJson", Hostile::Body, "{\"shortInterval\": " + Deep(50000) + "}",
+    {"DeepJson", Hostile::Body, "{\"shortInterval\": " + Deep(50000) + "}", "failed: answer larger than 65536 bytes",
+        "100 KB nested 50 000 deep (building the error's text recursed once per level and overflowed the stack) is "
+        "more than a configuration answer may be"},
+    {"DeepJsonWithinTheCap", Hostile::Body, "{\"shortInterval\": " + Deep(30000) + "}",
         "E union configuration ignored: not a JSON object: nested deeper than 100 levels",
-        "50 000 levels deep: building the error's text recursed once per level and overflowed the stack"},
-    {"EndlessChunked", Hostile::EndlessChunked, "", "failed: answer larger than 1048576 bytes",
+        "within the size cap the depth bound refuses it before anything recurses"},
+    {"EndlessChunked", Hostile::EndlessChunked, "", "failed: answer larger than 65536 bytes",
         "an endless body grew the process by gigabytes"},
-    {"GzipBomb", Hostile::GzipBomb, "", "failed: answer larger than 1048576 bytes",
+    {"GzipBomb", Hostile::GzipBomb, "", "failed: answer larger than 65536 bytes",
         "a little gzip inflating to gigabytes took the memory and froze a frame for seconds"},
-    {"PlainTenMegabytes", Hostile::NoLength, std::string(10 << 20, ' '), "failed: answer larger than 1048576 bytes",
+    {"PlainTenMegabytes", Hostile::NoLength, std::string(10 << 20, ' '), "failed: answer larger than 65536 bytes",
         "a large plain body, no Content-Length"},
 };
 
@@ -149,11 +152,12 @@ TEST_F(HostileRun, AnAnswerCannotForgeLogLines) {
 }
 
 TEST_F(HostileRun, AHugeAnswerIsLoggedAsAnExcerpt) {
-  HostileServer server(Hostile::Body, "{\"pad\": \"" + std::string(900 * 1024, 'x') + "\"}", 4, 60s);
+  HostileServer server(Hostile::Body, "{\"pad\": \"" + std::string(60000, 'x') + "\"}", 4, 60s);
   const GameRun run = Play({"--union-url", server.Url()});
   ASSERT_EQ(run.outcome, "exit 0") << run.err.substr(0, 4000);
-  EXPECT_NE(run.err.find("[cut, 921611 bytes]"), std::string::npos) << run.err.substr(0, 4000);
-  EXPECT_LT(fs::file_size(data_ / "pomelix.log"), 100u * 1024) << "the answer went into the log whole";
+  EXPECT_NE(run.err.find("I Server Response:{\"pad\": \"xxx"), std::string::npos) << run.err.substr(0, 4000);
+  EXPECT_NE(run.err.find("[cut, 60011 bytes]"), std::string::npos) << run.err.substr(0, 4000);
+  EXPECT_LT(fs::file_size(data_ / "pomelix.log"), 30u * 1024) << "the answer went into the log whole";
 }
 
 TEST_F(HostileRun, DeepStoredRecordsAreKeptAsideAndTheGameStarts) {
