@@ -70,7 +70,14 @@ size_t CountHeader(char*, size_t size, size_t count, void* user) {
 // curl calls this at least about once a second while the transfer lives, data or not.
 int CheckStall(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   auto* request = static_cast<HttpClient::Request*>(user);
-  const auto quiet = HttpClient::Request::Clock::now() - request->lastData;
+  const auto now = HttpClient::Request::Clock::now();
+  curl_off_t connected = 0;
+  curl_easy_getinfo(request->easy, CURLINFO_CONNECT_TIME_T, &connected);
+  if (connected == 0) {
+    request->lastData = now;  // reaching the server is the connect bound's to judge
+    return 0;
+  }
+  const auto quiet = now - request->lastData;
   if (quiet < std::chrono::milliseconds(request->bounds.stallTimeoutMs)) return 0;
   request->abort = HttpClient::Request::Abort::Stalled;
   return 1;  // CURLE_ABORTED_BY_CALLBACK

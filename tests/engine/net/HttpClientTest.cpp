@@ -454,6 +454,7 @@ TEST(HttpClientBoundsTest, AConnectionThatIsNeverAcceptedTimesOut) {
   }
   HttpBounds bounds;
   bounds.connectTimeoutMs = 500;
+  bounds.stallTimeoutMs = 100;  // nothing arrives while connecting, yet that is no stalled answer
   HttpClient client;
   std::optional<Outcome> outcome;
   client.Get("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/",
