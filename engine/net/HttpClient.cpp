@@ -206,12 +206,13 @@ void HttpClient::Poll() {
   struct Result {
     std::unique_ptr<Request> request;
     bool success = false;
+    bool boundPassed = false;  // the answer passed one of its bounds: hostile or broken, not just offline
     std::string text;
   };
   std::vector<Result> results;
   for (auto& request : failed_) {
     std::string text = request->startError;
-    results.push_back({std::move(request), false, std::move(text)});
+    results.push_back({std::move(request), false, false, std::move(text)});
   }
   failed_.clear();
 
@@ -228,10 +229,12 @@ void HttpClient::Poll() {
       auto it = std::find_if(active_.begin(), active_.end(), [easy](const auto& r) { return r->easy == easy; });
       assert(it != active_.end() && "finished transfer not owned by this client");
       if (it == active_.end()) continue;
-      Result result{std::move(*it), false, {}};
+      Result result{std::move(*it), false, false, {}};
       active_.erase(it);
       if (code != CURLE_OK) {
         result.text = FailureText(*result.request, code);
+        result.boundPassed = result.request->abort != Request::Abort::None || code == CURLE_FILESIZE_EXCEEDED ||
+                             code == CURLE_OPERATION_TIMEDOUT;
       } else {
         long status = 0;
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
@@ -250,7 +253,10 @@ void HttpClient::Poll() {
   for (Result& result : results) {
     // A callback that called Shutdown() cancelled the rest of this batch as well.
     if (generation_ != generation) break;
-    if (!result.success) Log::Warn("http: " + Log::Excerpt(result.request->url) + " failed: " + result.text);
+    if (!result.success) {
+      Log::Write(result.boundPassed ? LogLevel::Error : LogLevel::Warning,
+                 "http: " + Log::Excerpt(result.request->url) + " failed: " + result.text);
+    }
     HttpCallback done = std::move(result.request->done);
     result.request.reset();
     if (done) done(result.success, std::move(result.text));

@@ -113,7 +113,9 @@ TEST_P(HostileServerRun, TheGamePlaysOnWithItsBuiltInIntervals) {
   const GameRun run = Play({"--union-url", server.Url()});
   ASSERT_EQ(run.outcome, "exit 0") << run.err.substr(0, 4000);
   EXPECT_GE(server.Requests(), 1);
-  EXPECT_NE(run.err.find(c.line), std::string::npos) << run.err.substr(0, 4000);
+  // A passed bound is an error line naming the address.
+  const std::string said = std::string(c.line).rfind("failed:", 0) == 0 ? "E http: " + server.Url() + " " + c.line : c.line;
+  EXPECT_NE(run.err.find(said), std::string::npos) << run.err.substr(0, 4000);
   const nlohmann::json state = State(run);
   ASSERT_TRUE(state.is_object()) << run.out.substr(0, 2000);
   EXPECT_EQ(state["scene"], "Pomelix_GameScene");
