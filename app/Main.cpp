@@ -224,7 +224,7 @@ int main(int argc, char** argv) {
       engine::Engine::Shutdown();
       return 2;
     }
-    if (!engine::ReadFileText(opt.scriptFile, text, error)) {
+    if (!engine::ReadFileText(opt.scriptFile, text, error, engine::RegularFile::kScriptBytes)) {
       engine::Log::Error("script: " + error);
       engine::Engine::Shutdown();
       return 2;

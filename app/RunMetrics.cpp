@@ -9,6 +9,7 @@
 
 #include "data/PlayerMan.h"
 #include "engine/core/Engine.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/storage/Prefs.h"
@@ -199,8 +200,7 @@ void RunMetrics::WatchPlayer() {
   lastLevel_ = pm->player.level;
   lastDiamonds_ = pm->player.diamonds;
   // What the store holds, not what memory says: a failed write must not look saved.
-  const nlohmann::json stored =
-      nlohmann::json::parse(engine::Prefs::GetString(Pomelix::PlayerMan::PLAYER_KEY), nullptr, false);
+  const nlohmann::json stored = engine::JsonText::Parse(engine::Prefs::GetString(Pomelix::PlayerMan::PLAYER_KEY));
   nlohmann::json event = {{"event", "player"}, {"frame", frames_}};
   event["level"] = stored.is_object() && stored.contains("level") ? stored["level"] : nlohmann::json();
   event["diamonds"] = stored.is_object() && stored.contains("diamonds") ? stored["diamonds"] : nlohmann::json();

@@ -7,6 +7,7 @@
 #include "app/ScenarioDriver.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/StateDump.h"
 #include "engine/core/Time.h"
@@ -23,10 +24,10 @@ std::string StateJson(const std::string& watch) {
   state["time"] = engine::Time::unscaledTime();
   for (const auto& [name, provider] : engine::StateDump::Providers()) {
     const std::string text = provider();
-    nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
+    nlohmann::json value = engine::JsonText::Parse(text);
     if (value.is_discarded()) {
       engine::Log::Error("state part " + name + " is not JSON");
-      value = text;
+      value = engine::Log::Excerpt(text);
     }
     state[name] = std::move(value);
   }

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/templates/WholeNumber.h"
 #include "presentation/Utils.h"
@@ -81,7 +82,7 @@ bool ReadIntMap(const Json& j, const char* key, std::optional<std::map<int, V>>&
     int k = 0;
     V v{};
     if (!ParseIntKey(it.key(), k) || !readValue(it.value(), v)) {
-      error = std::string(key) + ": bad entry \"" + it.key() + "\"";
+      error = std::string(key) + ": bad entry \"" + engine::Log::Excerpt(it.key()) + "\"";
       return false;
     }
     m[k] = v;
@@ -140,9 +141,10 @@ std::string PlayerInfo::ToJson() const {
 }
 
 bool PlayerInfo::FromJson(const std::string& text, PlayerInfo& out, std::string& error) {
-  Json j = Json::parse(text, nullptr, false);
+  std::string problem;
+  Json j = engine::JsonText::Parse<Json>(text, &problem);
   if (j.is_discarded() || !j.is_object()) {
-    error = "not a JSON object";
+    error = problem.empty() ? "not a JSON object" : "not a JSON object: " + problem;
     return false;
   }
   PlayerInfo p = Constructed();
@@ -186,7 +188,7 @@ bool PlayerInfo::FromJson(const std::string& text, PlayerInfo& out, std::string&
       ItemType t{};
       int count = 0;
       if (!ItemTypeFromName(it.key(), t) || !engine::ReadWholeNumber(it.value(), count)) {
-        error = "itemMap: bad entry \"" + it.key() + "\"";
+        error = "itemMap: bad entry \"" + engine::Log::Excerpt(it.key()) + "\"";
         return false;
       }
       items[t] = count;

@@ -106,11 +106,11 @@ void AppsMan::RequestServerCfg() {
   engine::Ref<AppsMan> self(this);
   HttpManager::Instance()->DoGet(AppConstant::UnionAdsUrl, [self](bool success, std::string text) {
     if (AppsMan* apps = self.get()) apps->OnServerResponse(success, text);
-  });
+  }, HttpManager::ConfigurationBounds());
 }
 
 void AppsMan::OnServerResponse(bool success, const std::string& text) {
-  engine::Log::Info("Server Response:" + text);
+  engine::Log::Info("Server Response:" + engine::Log::Excerpt(text));
   if (!success) return;
   ServerCfg cfg;
   std::string error;

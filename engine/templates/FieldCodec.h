@@ -25,6 +25,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Color.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
@@ -84,12 +85,12 @@ Json WriteFloats(const float* v) {
 template <int N>
 bool ReadFloats(const Json& j, float (&out)[N], std::string& error) {
   if (!j.is_array() || j.size() != N) {
-    error = "expected an array of " + std::to_string(N) + " numbers, got " + j.dump();
+    error = "expected an array of " + std::to_string(N) + " numbers, got " + JsonText::Excerpt(j);
     return false;
   }
   for (int i = 0; i < N; ++i) {
     if (!j[i].is_number()) {
-      error = "expected a number at index " + std::to_string(i) + ", got " + j[i].dump();
+      error = "expected a number at index " + std::to_string(i) + ", got " + JsonText::Excerpt(j[i]);
       return false;
     }
     out[i] = j[i].get<float>();
@@ -110,7 +111,7 @@ struct FieldCodec<bool> {
       out = j.get<int>() != 0;
       return true;
     }
-    error = "expected true or false, got " + j.dump();
+    error = "expected true or false, got " + JsonText::Excerpt(j);
     return false;
   }
   static Json Kind() { return {{"kind", "bool"}}; }
@@ -127,7 +128,7 @@ struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
     error = (j.is_number() ? "expected an integer from " + std::to_string(Limits::min()) + " to " +
                                  std::to_string(Limits::max())
                            : std::string("expected an integer")) +
-            ", got " + j.dump();
+            ", got " + JsonText::Excerpt(j);
     return false;
   }
   static Json Kind() { return {{"kind", "int"}}; }
@@ -141,7 +142,7 @@ struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
       out = j.get<T>();
       return true;
     }
-    error = "expected a number, got " + j.dump();
+    error = "expected a number, got " + JsonText::Excerpt(j);
     return false;
   }
   static Json Kind() { return {{"kind", "float"}}; }
@@ -155,7 +156,7 @@ struct FieldCodec<std::string> {
       out = j.get<std::string>();
       return true;
     }
-    error = "expected a string, got " + j.dump();
+    error = "expected a string, got " + JsonText::Excerpt(j);
     return false;
   }
   static Json Kind() { return {{"kind", "string"}}; }
@@ -233,7 +234,7 @@ struct FieldCodec<Color> {
       float c[4] = {1, 1, 1, 1};
       for (size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number()) {
-          error = "bad colour " + j.dump();
+          error = "bad colour " + JsonText::Excerpt(j);
           return false;
         }
         c[i] = j[i].get<float>();
@@ -241,7 +242,7 @@ struct FieldCodec<Color> {
       out = Color(c[0], c[1], c[2], c[3]);
       return true;
     }
-    error = "expected a colour ([r,g,b(,a)] or \"#RRGGBB(AA)\"), got " + j.dump();
+    error = "expected a colour ([r,g,b(,a)] or \"#RRGGBB(AA)\"), got " + JsonText::Excerpt(j);
     return false;
   }
   static Json Kind() { return {{"kind", "color"}}; }
@@ -277,7 +278,7 @@ struct FieldCodec<E> {
       error = "unknown enum number " + std::to_string(n);
       return false;
     }
-    error = "expected an enum name or number, got " + j.dump();
+    error = "expected an enum name or number, got " + JsonText::Excerpt(j);
     return false;
   }
   static Json Kind() {
@@ -297,7 +298,7 @@ template <class T>
 struct FieldCodec<std::vector<T>> {
   static bool Read(const Json& j, std::vector<T>& out, FieldContext& ctx, std::string& error) {
     if (!j.is_array()) {
-      error = "expected an array, got " + j.dump();
+      error = "expected an array, got " + JsonText::Excerpt(j);
       return false;
     }
     out.clear();
@@ -329,7 +330,7 @@ struct FieldCodec<Ref<SceneObject>> {
       return true;
     }
     if (!j.is_string()) {
-      error = "expected an object path, got " + j.dump();
+      error = "expected an object path, got " + JsonText::Excerpt(j);
       return false;
     }
     Ref<SceneObject>* slot = &out;
@@ -352,7 +353,7 @@ struct FieldCodec<Ref<T>> {
       return true;
     }
     if (!j.is_string()) {
-      error = "expected an object path, got " + j.dump();
+      error = "expected an object path, got " + JsonText::Excerpt(j);
       return false;
     }
     Ref<T>* slot = &out;
@@ -381,7 +382,7 @@ struct FieldCodec<std::shared_ptr<T>> {
       return true;
     }
     if (!j.is_string()) {
-      error = "expected a resource path, got " + j.dump();
+      error = "expected a resource path, got " + JsonText::Excerpt(j);
       return false;
     }
     std::string err;
@@ -410,7 +411,7 @@ template <>
 struct FieldCodec<BoundCall> {
   static bool Read(const Json& j, BoundCall& out, FieldContext& ctx, std::string& error) {
     if (!j.is_object() || !j.contains("method") || !j["method"].is_string()) {
-      error = "expected {\"target\": path, \"method\": \"Component.Method\"}, got " + j.dump();
+      error = "expected {\"target\": path, \"method\": \"Component.Method\"}, got " + JsonText::Excerpt(j);
       return false;
     }
     const std::string full = j["method"].get<std::string>();

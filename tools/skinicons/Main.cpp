@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
 #include "tools/skinicons/ContactSheet.h"
@@ -110,7 +111,7 @@ bool ParseArgs(int argc, char** argv, Options& o, std::string& error) {
 bool ReadSkins(std::vector<Skin>& skins, std::string& error) {
   auto text = engine::Resources::LoadText(kSkinTable, &error);
   if (!text) return false;
-  const nlohmann::json j = nlohmann::json::parse(text->text, nullptr, false);
+  const nlohmann::json j = engine::JsonText::Parse(text->text);
   if (j.is_discarded() || !j.is_array() || j.empty()) {
     error = std::string(kSkinTable) + ": not a list of skins";
     return false;
@@ -131,7 +132,7 @@ bool ReadSkins(std::vector<Skin>& skins, std::string& error) {
 bool ReadNonConvexFruits(std::vector<Fruit>& fruits, std::string& error) {
   auto text = engine::Resources::LoadText(kFruitManifest, &error);
   if (!text) return false;
-  const nlohmann::json j = nlohmann::json::parse(text->text, nullptr, false);
+  const nlohmann::json j = engine::JsonText::Parse(text->text);
   if (j.is_discarded() || !j.is_object() || !j.contains("skins") || !j["skins"].is_array()) {
     error = std::string(kFruitManifest) + ": no list of skins";
     return false;

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonText.h"
 #include "engine/render/PngFile.h"
 #include "engine/resources/Resources.h"
 #include "tools/skinicons/AtlasPacker.h"
@@ -84,7 +85,7 @@ bool SkinAtlas::Verify(const std::string& pngPath, const std::string& atlasPath,
   if (!engine::PngFile::Read(pngPath, w, h, rgba, error)) return false;
   std::string text;
   if (!engine::ReadFileText(atlasPath, text, error)) return false;
-  const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  const nlohmann::json j = engine::JsonText::Parse(text);
   auto fail = [&](const std::string& what) {
     error = atlasPath + ": " + what;
     return false;
