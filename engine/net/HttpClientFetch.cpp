@@ -22,24 +22,16 @@ void pomelix_http_cancel(int id);
 namespace engine {
 namespace {
 
-/// The limits the desktop backend keeps to, kept here the same way: the page aborts a fetch that
-/// passes one and reports which (Abort), and the request fails with the same text.
-struct Bounds {
-  long connectTimeoutMs = HttpClient::kConnectTimeoutSeconds * 1000;  // until the answer's headers
-  long totalTimeoutMs = HttpClient::kTotalTimeoutSeconds * 1000;      // the whole request
-  long stallTimeoutMs = 10000;                                        // no byte of the body
-  long maxBodyBytes = 1024 * 1024;                                    // the body, decompressed
-};
-
 /// Why the page gave up on a fetch (engine/net/web/HttpFetch.js passes these numbers).
 enum class Abort { None = 0, Connect = 1, Total = 2, Stall = 3, TooLarge = 4 };
 
-std::string AbortText(Abort why, const Bounds& b, std::string browserText) {
+// The desktop backend's texts for the same bounds.
+std::string AbortText(Abort why, const HttpBounds& b, std::string browserText) {
   switch (why) {
-    case Abort::Connect: return "no connection within " + std::to_string(b.connectTimeoutMs) + " ms";
-    case Abort::Total: return "no answer within " + std::to_string(b.totalTimeoutMs) + " ms";
-    case Abort::Stall: return "answer stalled: nothing for " + std::to_string(b.stallTimeoutMs) + " ms";
-    case Abort::TooLarge: return "answer larger than " + std::to_string(b.maxBodyBytes) + " bytes";
+    case Abort::Connect: return b.ConnectTimeoutText();
+    case Abort::Total: return b.TotalTimeoutText();
+    case Abort::Stall: return b.StallText();
+    case Abort::TooLarge: return b.TooLargeText();
     case Abort::None: break;
   }
   // The browser does not say what failed (no name, refused, TLS...): its own words are kept.
@@ -52,7 +44,7 @@ struct Settlement {
   uint64_t order = 0;  // completion order across the process
   bool success = false;
   std::string text;    // the body, or the error text
-  Bounds bounds;
+  HttpBounds bounds;
 };
 
 // Requests the page may still settle, by id; ids are never reused in a process.
@@ -140,15 +132,18 @@ HttpClient::HttpClient() = default;
 
 HttpClient::~HttpClient() { Shutdown(); }
 
-void HttpClient::Get(std::string url, HttpCallback done) {
+void HttpClient::Get(std::string url, HttpCallback done, const HttpBounds& bounds) {
   auto request = std::make_unique<Request>();
+  request->result.bounds = bounds;
   request->url = std::move(url);
   request->done = std::move(done);
   Start(std::move(request));
 }
 
-void HttpClient::PostForm(std::string url, std::vector<HttpFormField> fields, HttpCallback done) {
+void HttpClient::PostForm(std::string url, std::vector<HttpFormField> fields, HttpCallback done,
+                          const HttpBounds& bounds) {
   auto request = std::make_unique<Request>();
+  request->result.bounds = bounds;
   request->url = std::move(url);
   request->done = std::move(done);
   request->isPost = true;
@@ -169,7 +164,7 @@ void HttpClient::Start(std::unique_ptr<Request> request) {
   }
   request->id = NextId();
   InFlight()[request->id] = &request->result;
-  const Bounds& b = request->result.bounds;
+  const HttpBounds& b = request->result.bounds;
   pomelix_http_start(request->id, request->isPost ? "POST" : "GET", request->url.c_str(), request->postBody.data(),
                      static_cast<int>(request->postBody.size()), static_cast<int>(b.connectTimeoutMs),
                      static_cast<int>(b.totalTimeoutMs), static_cast<int>(b.stallTimeoutMs),

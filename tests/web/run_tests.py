@@ -252,7 +252,7 @@ def test_http_answers_reach_the_game_as_on_the_desktop(ctx: Context):
          "I Server Response:" + UnionServer.BODY.decode()),
         ("another status is the status, as curl reports it", (404, b"not here", 0), None, "failed: HTTP 404"),
         ("an answer over the size bound is stopped", (200, b"x" * (2 * 1024 * 1024), 0), None,
-         "failed: answer larger than 1048576 bytes"),
+         "failed: answer larger than 65536 bytes"),  # a configuration answer's bound
         ("an answer that stops sending is given up", (200, UnionServer.BODY, 15), None,
          "failed: answer stalled: nothing for 10000 ms"),
         ("no server at all is a failure, not a hang", (200, b"", 0), closed_port, "failed: cannot reach the server ("),
