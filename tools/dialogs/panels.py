@@ -10,7 +10,7 @@ on taller screens, full-screen backgrounds stretch). Art from the "UI" and "Pome
 
 import math
 
-from ui import GOLD, INK, PAPER_TEXT, SHADOW, WHITE, Row, node, rect, stretch, turned
+from ui import GOLD, INK, PAPER_TEXT, SHADOW, WHITE, Row, node, rect, stretch, term, turned
 
 # [SECTION] widgets with captions by term
 
@@ -40,10 +40,6 @@ def text(value, size, color=WHITE, align="MiddleCenter", outline=INK, outline_wi
         c["resizeTextMinSize"] = best_fit[0]
         c["resizeTextMaxSize"] = best_fit[1]
     return c
-
-
-def term(key):
-    return {"type": "TermLabel", "term": key}
 
 
 def click(component, method, target=""):
