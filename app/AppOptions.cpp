@@ -19,11 +19,13 @@ std::string UsageText() {
   return "usage: pomelix [flags]\n"
          "  (no flags)            play in a window\n"
          "  --headless            no window, fixed 1/60 s frames\n"
-         "  --screen WxH          screen size in pixels (default 720x1280)\n"
+         "  --screen WxH          window or headless screen size in pixels (default: a window as large as\n"
+         "                        the display allows, 720x1280 headless); the picture keeps 9:16 inside it\n"
          "  --frames N            stop after N frames\n"
          "  --seed N              random seed\n"
          "  --data-dir DIR        key-value store, logs and analytics (default: the user's data folder)\n"
-         "  --assets DIR          content folder (default: the assets folder next to the build)\n"
+         "  --assets DIR          content folder (default: share/pomelix beside the binary's folder, the\n"
+         "                        source tree's assets, then the install location)\n"
          "  --clock-ms T          start the wall clock at T ms since 1970 (local time)\n"
          "  --ads ready|none|skip behaviour of the stand-in advertisements\n"
          "  --union-url URL       union configuration address\n"
@@ -35,7 +37,11 @@ std::string UsageText() {
          "  --fullscreen          start in fullscreen\n"
          "  --offscreen           render without showing a window\n"
          "  --levels N            stop after N levels have ended, won or lost\n"
-         "  --metrics FILE        write measurements of the run to FILE (JSON lines)\n";
+         "  --metrics FILE        write measurements of the run to FILE (JSON lines)\n"
+         "  --state-changes       print a STATE line whenever the scene, game step, dialogs, ad or window change\n"
+         "  --dump-components FILE  write every registered component, its fields, kinds and defaults, and the\n"
+         "                        tags the game reads to FILE (- for stdout), then stop\n"
+         "  --language English|Chinese  the game's language, stored as the Settings switch stores it\n";
 }
 
 bool ParseOptions(int argc, char** argv, AppOptions& out, std::string& error) {
@@ -47,6 +53,15 @@ bool ParseOptions(int argc, char** argv, AppOptions& out, std::string& error) {
         return false;
       }
       v = argv[++i];
+      return true;
+    };
+    // An empty folder, file or name would quietly fall back to the default (the real save folder).
+    auto nonEmpty = [&](std::string& v, const char* what) {
+      if (!value(v)) return false;
+      if (v.empty()) {
+        error = flag + " expects " + what + ", got an empty value";
+        return false;
+      }
       return true;
     };
     std::string v;
@@ -78,6 +93,7 @@ bool ParseOptions(int argc, char** argv, AppOptions& out, std::string& error) {
         error = "--screen expects WxH between 64 and 8192, got " + v;
         return false;
       }
+      out.screenGiven = true;
     } else if (flag == "--frames") {
       if (!value(v)) return false;
       if (!ParseNumber(v, out.frames) || out.frames < 0) {
@@ -93,9 +109,9 @@ bool ParseOptions(int argc, char** argv, AppOptions& out, std::string& error) {
       }
       out.seed = s;
     } else if (flag == "--data-dir") {
-      if (!value(out.dataDir)) return false;
+      if (!nonEmpty(out.dataDir, "a folder")) return false;
     } else if (flag == "--assets") {
-      if (!value(out.assetsDir)) return false;
+      if (!nonEmpty(out.assetsDir, "a folder")) return false;
     } else if (flag == "--clock-ms") {
       if (!value(v)) return false;
       int64_t t = 0;
@@ -117,9 +133,9 @@ bool ParseOptions(int argc, char** argv, AppOptions& out, std::string& error) {
         return false;
       }
     } else if (flag == "--union-url") {
-      if (!value(out.unionUrl)) return false;
+      if (!nonEmpty(out.unionUrl, "an address")) return false;
     } else if (flag == "--script") {
-      if (!value(out.scriptFile)) return false;
+      if (!nonEmpty(out.scriptFile, "a file")) return false;
     } else if (flag == "--levels") {
       if (!value(v)) return false;
       if (!ParseNumber(v, out.levels) || out.levels < 1) {
@@ -127,13 +143,19 @@ bool ParseOptions(int argc, char** argv, AppOptions& out, std::string& error) {
         return false;
       }
     } else if (flag == "--metrics") {
-      if (!value(out.metricsFile)) return false;
-      if (out.metricsFile.empty()) {
-        error = "--metrics expects a file name";
+      if (!nonEmpty(out.metricsFile, "a file name")) return false;
+    } else if (flag == "--state-changes") {
+      out.stateChanges = true;
+    } else if (flag == "--language") {
+      if (!value(out.language)) return false;
+      if (out.language != "English" && out.language != "Chinese") {
+        error = "--language expects English or Chinese, got " + out.language;
         return false;
       }
     } else if (flag == "--scene") {
-      if (!value(out.startScene)) return false;
+      if (!nonEmpty(out.startScene, "a scene name")) return false;
+    } else if (flag == "--dump-components") {
+      if (!nonEmpty(out.dumpComponents, "a file name or -")) return false;
     } else if (flag == "--help" || flag == "-h") {
       error = "";
       return false;

@@ -15,6 +15,7 @@ struct AppOptions {
   bool headless = false;
   int width = 720;                  // screen pixels
   int height = 1280;
+  bool screenGiven = false;         // --screen was given: a window of exactly that size
   int frames = -1;                  // stop after this many frames; -1 runs until quit
   std::optional<uint64_t> seed;     // random seed; time-based when missing
   std::string dataDir;              // key-value store, logs, analytics
@@ -30,6 +31,9 @@ struct AppOptions {
   bool offscreen = false;           // windowed rendering without a window (screenshots in CI)
   std::string metricsFile;          // measurements of the run as JSON lines; "" for none
   int levels = -1;                  // stop after this many levels have ended; -1 never
+  bool stateChanges = false;        // print a STATE line whenever what a player sees changes
+  std::string dumpComponents;       // write the component registry's description here ("-": stdout) and stop
+  std::string language;             // "English" or "Chinese": chosen and stored as in Settings; "" keeps the stored one
 };
 
 /// Parses argv; false with a message in error for unknown or malformed flags.

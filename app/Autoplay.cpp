@@ -17,7 +17,9 @@
 #include "engine/native/StandInSdk.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/ui/UiSystem.h"
 #include "flow/GameMan.h"
+#include "flow/ScreenRequests.h"
 #include "gameplay/AxeComponent.h"
 #include "gameplay/BottomObstacle.h"
 #include "gameplay/FruitLevelComponent.h"
@@ -26,11 +28,10 @@
 #include "gameplay/PomelixGameView.h"
 #include "gameplay/RotateComponent.h"
 #include "gameplay/RotateVelocityComponent.h"
-#include "gameplay/ScreenRequests.h"
+#include "gameplay/SideCut.h"
 #include "gameplay/SuddenUpComponent.h"
 #include "screens/DialogManager.h"
 #include "services/AndroidUtils.h"
-#include "engine/ui/UiSystem.h"
 
 namespace pomelix_app {
 
@@ -230,11 +231,11 @@ float Autoplay::Danger(const PomelixGameView& view, int step, float centerX, flo
       case TrackThing::Kind::Hole:
         return kDeath;
       case TrackThing::Kind::Obstacle: {
-        const float start = view.playerStartWidth;
-        if (width < PomelixGameView::kMinWidthRatio * start) return kDeath;
-        const float L = ox0 - x0, R = x1 - ox1;
-        const float kept = std::max(L, R);
-        if (kept <= PomelixGameView::kMinPartRatio * start) return kDeath;
+        // The game's own decision, against the obstacle widened by the safety margin.
+        if (Pomelix::SideCut::Decide(centerX, width, o.center.x, ox1 - ox0, view.playerStartWidth).Loses()) {
+          return kDeath;
+        }
+        const float kept = std::max(ox0 - x0, x1 - ox1);
         cost += kCutCost * (width - kept) + 5;
         break;
       }
@@ -390,8 +391,10 @@ void Autoplay::AnswerDialogs() {
     if (Pomelix::PlayerMan::Instance()->player.currentKeyCount > 0) {
       for (int k = 0; k < 9; ++k) {
         const std::string chest = "Canvas/ChestRoom/Panel/Chests/Chest" + std::to_string(k);
-        engine::SceneObject* o = engine::Engine::Get().scenes().FindObject(chest + "/Item");
-        if (o && !o->activeSelf()) {
+        // A closed chest's reward is an inactive child, which a search by path does not find.
+        engine::SceneObject* cell = engine::Engine::Get().scenes().FindObject(chest);
+        engine::Transform* item = cell ? cell->transform().Find("Item") : nullptr;
+        if (item && !item->sceneObject().activeSelf()) {
           press = chest;
           break;
         }
@@ -427,7 +430,7 @@ void Autoplay::OnInput() {
       return;
     }
   }
-  PomelixGameView* view = Pomelix::GameMan::HasInstance() ? Pomelix::GameMan::Instance()->gameView.get() : nullptr;
+  PomelixGameView* view = PomelixGameView::Current();
   if (!view) {
     fingerDown_ = false;
     return;

@@ -11,19 +11,16 @@
 #include "data/Constant.h"
 #include "data/PlayerMan.h"
 #include "engine/core/Engine.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
+#include "engine/core/RegularFile.h"
 #include "engine/core/StateDump.h"
 #include "engine/native/StandInSdk.h"
 #include "engine/resources/Resources.h"
 #include "engine/storage/Prefs.h"
-#include "presentation/RegisterPresentation.h"
-#include "screens/RegisterScreens.h"
-#include "screens/RegisterScreens2.h"
 #include "services/AndroidUtils.h"
 #include "services/NativeMessagePump.h"
-#include "services/RegisterServices.h"
 #include "shell/AppConstant.h"
-#include "shell/RegisterShell.h"
 
 namespace fs = std::filesystem;
 
@@ -41,15 +38,17 @@ engine::StandInAdMode ToStandIn(AdsMode mode) {
 
 void ReadSettingsFile(const fs::path& file) {
   std::error_code ec;
-  if (!fs::exists(file, ec)) return;
+  // symlink_status: a dangling link is a file in the way, not a missing one.
+  if (!fs::exists(fs::symlink_status(file, ec))) return;
   std::string text, error;
-  if (!engine::ReadFileText(file, text, error)) {
+  if (!engine::RegularFile::Read(file, engine::RegularFile::kSettingsBytes, text, error)) {
     engine::Log::Error("settings: " + error + "; built-in values kept");
     return;
   }
-  const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  const nlohmann::json j = engine::JsonText::Parse(text, &error);
   if (j.is_discarded() || !j.is_object()) {
-    engine::Log::Error("settings: " + file.string() + " is not a JSON object; built-in values kept");
+    engine::Log::Error("settings: " + file.string() + " is not a JSON object" + (error.empty() ? "" : " (" + error + ")") +
+                       "; built-in values kept");
     return;
   }
   struct Setting {
@@ -65,7 +64,7 @@ void ReadSettingsFile(const fs::path& file) {
       if (key == candidate.key) s = &candidate;
     }
     if (!s) {
-      engine::Log::Warn("settings: unknown key " + key + " ignored");
+      engine::Log::Warn("settings: unknown key " + engine::Log::Excerpt(key) + " ignored");
     } else if (!value.is_string() || value.get<std::string>().empty()) {
       engine::Log::Error("settings: " + key + " must be a non-empty string; built-in value kept");
     } else {
@@ -77,16 +76,16 @@ void ReadSettingsFile(const fs::path& file) {
 std::string PlayerState() {
   const std::string text = engine::Prefs::GetString(Pomelix::PlayerMan::PLAYER_KEY);
   if (text.empty()) return "null";
-  const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-  // An unreadable record is shown as the text it is.
-  return j.is_discarded() ? nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) : j.dump();
+  const nlohmann::json j = engine::JsonText::Parse(text);
+  // An unreadable record is shown as the text it is, cut as any outside text in a line.
+  return j.is_discarded() ? nlohmann::json(engine::Log::Excerpt(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) : j.dump();
 }
 
 std::string AnalyticsState() {
   nlohmann::json events = nlohmann::json::array();
   if (auto* sdk = dynamic_cast<engine::StandInSdk*>(AndroidUtils::InstalledBridge())) {
     for (const engine::StandInAnalyticsEvent& e : sdk->AnalyticsEvents()) {
-      nlohmann::json params = nlohmann::json::parse(e.params, nullptr, false);
+      nlohmann::json params = engine::JsonText::Parse(e.params);
       if (params.is_discarded()) params = e.params;
       events.push_back({{"event", e.name}, {"params", std::move(params)}});
     }
@@ -94,6 +93,8 @@ std::string AnalyticsState() {
   return events.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+// The stand-in's full-screen ad and banner, and where its buttons are (screen pixels, origin
+// bottom-left) while they may be pressed, so that a run can see what covers the game.
 }  // namespace
 
 void GameSetup::ApplySettings(const fs::path& dataDir, const AppOptions& opt) {
@@ -125,11 +126,6 @@ void GameSetup::Install(const AppOptions& opt, const fs::path& dataDir) {
   // short run still sees the server's answer (or its failure). A measured run waits as a device
   // does, not at all: the wait would count as frame time.
   HttpManager::waitPerFrameMs = opt.headless && opt.metricsFile.empty() ? 2 : 0;
-  RegisterServicesComponents();
-  RegisterShellComponents();
-  RegisterPresentationComponents();
-  RegisterScreensComponents();
-  RegisterScreens2Components();
   engine::StateDump::Register("player", PlayerState);
   engine::StateDump::Register("analytics", AnalyticsState);
 }

@@ -9,10 +9,10 @@
 
 #include "data/PlayerMan.h"
 #include "engine/core/Engine.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/storage/Prefs.h"
-#include "flow/GameMan.h"
 #include "gameplay/FruitLevelComponent.h"
 #include "gameplay/PomelixGameView.h"
 
@@ -51,7 +51,7 @@ double Rounded(double ms) { return std::round(ms * 1000.0) / 1000.0; }
 
 void RunMetrics::NoteProcessStart() { (void)ProcessStart(); }
 
-RunMetrics::RunMetrics(const std::string& file, int stopAfterLevels) : stopAfterLevels_(stopAfterLevels) {
+RunMetrics::RunMetrics(const std::string& file, int stopAfterLevels) : file_(file), stopAfterLevels_(stopAfterLevels) {
   if (file.empty()) return;
   out_ = std::fopen(file.c_str(), "w");
   if (!out_) {
@@ -60,8 +60,10 @@ RunMetrics::RunMetrics(const std::string& file, int stopAfterLevels) : stopAfter
   }
 }
 
-RunMetrics::~RunMetrics() {
-  if (!out_) return;
+RunMetrics::~RunMetrics() { Close(); }
+
+bool RunMetrics::Close() {
+  if (!out_) return ok_;
   long rss = 0, peak = 0;
   Memory(rss, peak);
   // Running frames of every play of a level pooled, so that its percentiles are over all of them.
@@ -72,14 +74,29 @@ RunMetrics::~RunMetrics() {
   }
   Write({{"event", "end"}, {"frames", frames_}, {"levels", levelsEnded_}, {"frameMs", allFrames_.ToJson()},
          {"byLevel", byLevel}, {"rssKb", rss}, {"peakKb", peak}});
-  std::fclose(out_);
+  std::FILE* out = out_;
+  out_ = nullptr;
+  if (std::fclose(out) != 0 && ok_) Failed();
+  return ok_;
 }
 
 void RunMetrics::Write(const nlohmann::json& event) {
   if (!out_) return;
   const std::string line = event.dump();
-  std::fprintf(out_, "%s\n", line.c_str());
-  std::fflush(out_);
+  if (std::fprintf(out_, "%s\n", line.c_str()) < 0 || std::fflush(out_) != 0) {
+    Failed();
+    std::fclose(out_);
+    out_ = nullptr;
+  }
+}
+
+void RunMetrics::Failed() {
+  ok_ = false;
+  engine::Log::Error("metrics: cannot write " + file_ + ": " + std::strerror(errno));
+  // A run whose measurements are lost has nothing left to measure; an earlier failure's status stays.
+  if (!engine::Engine::Exists()) return;
+  engine::Engine& e = engine::Engine::Get();
+  if (!e.quitRequested() || e.exitCode() == 0) e.RequestQuit(1);
 }
 
 void RunMetrics::NotePending() {
@@ -111,9 +128,7 @@ void RunMetrics::EndFrame() {
   const double frameMs = Ms(end - frameStart_) - botMs_;
   allFrames_.Add(frameMs);
   if (!interactiveSeen_) firstFrames_.push_back(frameMs);
-  Pomelix::PomelixGameView* view = Pomelix::GameMan::HasInstance() ? Pomelix::GameMan::Instance()->gameView.get()
-                                                                    : nullptr;
-  WatchLevel(view, frameMs, renderMs_);
+  WatchLevel(Pomelix::PomelixGameView::Current(), frameMs, renderMs_);
   WatchPlayer();
 }
 
@@ -185,8 +200,7 @@ void RunMetrics::WatchPlayer() {
   lastLevel_ = pm->player.level;
   lastDiamonds_ = pm->player.diamonds;
   // What the store holds, not what memory says: a failed write must not look saved.
-  const nlohmann::json stored =
-      nlohmann::json::parse(engine::Prefs::GetString(Pomelix::PlayerMan::PLAYER_KEY), nullptr, false);
+  const nlohmann::json stored = engine::JsonText::Parse(engine::Prefs::GetString(Pomelix::PlayerMan::PLAYER_KEY));
   nlohmann::json event = {{"event", "player"}, {"frame", frames_}};
   event["level"] = stored.is_object() && stored.contains("level") ? stored["level"] : nlohmann::json();
   event["diamonds"] = stored.is_object() && stored.contains("diamonds") ? stored["diamonds"] : nlohmann::json();

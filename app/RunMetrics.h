@@ -39,8 +39,12 @@ class RunMetrics : public engine::System {
   RunMetrics(const std::string& file, int stopAfterLevels);
   ~RunMetrics() override;
 
-  /// False when the file could not be created (logged).
+  /// False when the file could not be created or written (logged; a write error also ends the run
+  /// with status 1).
   bool ok() const { return ok_; }
+  /// Writes the "end" event and closes the file; false (logged) when anything could not be written.
+  /// Call before the engine shuts down; the destructor does it otherwise. Repeating it changes nothing.
+  bool Close();
 
   /// Around each Engine::RunFrame call of the main loop.
   void BeginFrame();
@@ -58,9 +62,11 @@ class RunMetrics : public engine::System {
  private:
   void NotePending();
   void Write(const nlohmann::json& event);
+  void Failed();
   void WatchLevel(Pomelix::PomelixGameView* view, double frameMs, double renderMs);
   void WatchPlayer();
 
+  std::string file_;
   std::FILE* out_ = nullptr;
   bool ok_ = true;
   int stopAfterLevels_;

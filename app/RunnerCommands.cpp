@@ -7,6 +7,7 @@
 #include "app/ScenarioDriver.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/StateDump.h"
 #include "engine/core/Time.h"
@@ -14,23 +15,26 @@
 
 namespace pomelix_app {
 
-std::string StateLine() {
+std::string StateJson(const std::string& watch) {
   nlohmann::json state;
+  if (!watch.empty()) state["watch"] = watch;
   engine::Engine& e = engine::Engine::Get();
   state["scene"] = e.scenes().activeScene().name();
   state["frame"] = engine::Time::frameCount();
   state["time"] = engine::Time::unscaledTime();
   for (const auto& [name, provider] : engine::StateDump::Providers()) {
     const std::string text = provider();
-    nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
+    nlohmann::json value = engine::JsonText::Parse(text);
     if (value.is_discarded()) {
       engine::Log::Error("state part " + name + " is not JSON");
-      value = text;
+      value = engine::Log::Excerpt(text);
     }
     state[name] = std::move(value);
   }
-  return "STATE " + state.dump();
+  return state.dump();
 }
+
+std::string StateLine(const std::string& watch) { return "STATE " + StateJson(watch); }
 
 void InstallRunnerCommands(ScenarioDriver& driver, std::function<void(const std::string&)> emit) {
   using nlohmann::json;
@@ -39,12 +43,17 @@ void InstallRunnerCommands(ScenarioDriver& driver, std::function<void(const std:
     if (emit) emit(line);
     return true;
   });
-  driver.SetHandler("quit", [](const json&, std::string&) {
+  // Each of these commands takes true; false would read as "do not", which none of them can do.
+  driver.SetHandler("quit", [](const json& j, std::string& error) {
+    if (j["quit"] != true) {
+      error = "quit expects true";
+      return false;
+    }
     engine::Engine::Get().RequestQuit(0);
     return true;
   });
   driver.SetHandler("pause", [](const json& j, std::string& error) {
-    if (!j["pause"].is_boolean()) {
+    if (j["pause"] != true) {
       error = "pause expects true";
       return false;
     }
@@ -53,7 +62,7 @@ void InstallRunnerCommands(ScenarioDriver& driver, std::function<void(const std:
     return true;
   });
   driver.SetHandler("resume", [](const json& j, std::string& error) {
-    if (!j["resume"].is_boolean()) {
+    if (j["resume"] != true) {
       error = "resume expects true";
       return false;
     }

@@ -10,8 +10,11 @@ namespace pomelix_app {
 class ScenarioDriver;
 
 /// The game's state as one line: "STATE " and a JSON object with the scene, frame, time and
-/// every registered state part (a part that is not JSON is kept as text and logged).
-std::string StateLine();
+/// every registered state part (a part that is not JSON is kept as text and logged); a watch
+/// line of --state-changes also says why it was printed ("watch": "changed" or "settled").
+std::string StateLine(const std::string& watch = "");
+/// The JSON object of StateLine(), without "STATE ".
+std::string StateJson(const std::string& watch = "");
 
 /// Installs dump, quit, pause, resume, screenshot and clock on `driver`; a dump hands its line to
 /// `emit`. A screenshot without a GPU is skipped with a warning.

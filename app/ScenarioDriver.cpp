@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "engine/core/Engine.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
@@ -19,9 +20,10 @@ bool ScenarioDriver::Load(const std::string& text, std::string& error) {
     ++number;
     const auto first = raw.find_first_not_of(" \t\r");
     if (first == std::string::npos) continue;
-    nlohmann::json j = nlohmann::json::parse(raw, nullptr, false);
+    std::string problem;
+    nlohmann::json j = engine::JsonText::Parse(raw, &problem);
     if (j.is_discarded() || !j.is_object()) {
-      error = "line " + std::to_string(number) + ": not a JSON object";
+      error = "line " + std::to_string(number) + ": not a JSON object" + (problem.empty() ? "" : " (" + problem + ")");
       return false;
     }
     if (!j.contains("at") || !j["at"].is_number() || j["at"].get<double>() < 0) {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/PlayerMan.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/resources/Resources.h"
@@ -104,9 +105,10 @@ bool LoadConfig(const std::string& path, std::vector<std::shared_ptr<T>>& out, s
     error = full + ": " + err;
     return false;
   }
-  Json j = Json::parse(text->text, nullptr, false);
+  std::string problem;
+  Json j = engine::JsonText::Parse<Json>(text->text, &problem);
   if (j.is_discarded() || !j.is_array()) {
-    error = full + ": not a JSON array of records";
+    error = full + ": not a JSON array of records" + (problem.empty() ? "" : " (" + problem + ")");
     return false;
   }
   if (needsRecords && j.empty()) {
@@ -192,12 +194,12 @@ void ConfigMan::ReplaceConfig() {
 void ConfigMan::RequestServerCfg() {
   engine::Log::Info("RequestServerCfg");
   HttpManager::Instance()->DoGet(Constant::ConfigUrl, [](bool success, const std::string& text) {
-    engine::Log::Info("Server Response:" + text);
+    engine::Log::Info("Server Response:" + engine::Log::Excerpt(text));
     if (!success) return;
     ServerCfg cfg;
     if (!ServerCfg::FromJson(text, cfg)) return;
     if (cfg.interval > 0) AdsManager::Instance()->SetAdInterval(cfg.interval);
-  });
+  }, HttpManager::ConfigurationBounds());
 }
 
 int GetRandomCfg(std::span<const PossibilityRow> rows) {

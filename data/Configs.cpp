@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonText.h"
 #include "presentation/Utils.h"
 
 namespace Pomelix {
@@ -56,7 +57,7 @@ engine::SpritePtr BoxConfig::GetSprite() const {
 }
 
 bool ServerCfg::FromJson(const std::string& text, ServerCfg& out) {
-  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  nlohmann::json j = engine::JsonText::Parse(text);
   if (j.is_discarded() || !j.is_object()) return false;
   ServerCfg c;
   auto read = [&](const char* key, int& v) {

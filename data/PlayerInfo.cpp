@@ -2,10 +2,13 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
+#include "engine/templates/WholeNumber.h"
 #include "presentation/Utils.h"
 
 namespace Pomelix {
@@ -23,24 +26,14 @@ OJson IntMap(const std::map<int, V>& m) {
 
 // The readers below follow the record's rules: a missing key keeps the constructed value, an
 // unknown key is ignored, a value of the wrong kind makes the whole text unreadable.
-bool ReadInt(const Json& j, const char* key, int& out, std::string& error) {
+// Whole numbers are read whatever their JSON form (300 and 300.0 alike, as other writers store
+// counts); a fraction or a value past the field's range is not a value of the field.
+template <class T>
+bool ReadInt(const Json& j, const char* key, T& out, std::string& error) {
   if (!j.contains(key) || j[key].is_null()) return true;
-  const Json& v = j[key];
-  if (v.is_number_integer() && v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX) {
-    out = static_cast<int>(v.get<int64_t>());
-    return true;
-  }
-  error = std::string(key) + ": expected a 32-bit integer";
-  return false;
-}
-
-bool ReadLong(const Json& j, const char* key, int64_t& out, std::string& error) {
-  if (!j.contains(key) || j[key].is_null()) return true;
-  if (j[key].is_number_integer()) {
-    out = j[key].get<int64_t>();
-    return true;
-  }
-  error = std::string(key) + ": expected an integer";
+  if (engine::ReadWholeNumber(j[key], out)) return true;
+  error = std::string(key) + ": expected a whole number from " + std::to_string(std::numeric_limits<T>::min()) +
+          " to " + std::to_string(std::numeric_limits<T>::max());
   return false;
 }
 
@@ -89,7 +82,7 @@ bool ReadIntMap(const Json& j, const char* key, std::optional<std::map<int, V>>&
     int k = 0;
     V v{};
     if (!ParseIntKey(it.key(), k) || !readValue(it.value(), v)) {
-      error = std::string(key) + ": bad entry \"" + it.key() + "\"";
+      error = std::string(key) + ": bad entry \"" + engine::Log::Excerpt(it.key()) + "\"";
       return false;
     }
     m[k] = v;
@@ -148,9 +141,10 @@ std::string PlayerInfo::ToJson() const {
 }
 
 bool PlayerInfo::FromJson(const std::string& text, PlayerInfo& out, std::string& error) {
-  Json j = Json::parse(text, nullptr, false);
+  std::string problem;
+  Json j = engine::JsonText::Parse<Json>(text, &problem);
   if (j.is_discarded() || !j.is_object()) {
-    error = "not a JSON object";
+    error = problem.empty() ? "not a JSON object" : "not a JSON object: " + problem;
     return false;
   }
   PlayerInfo p = Constructed();
@@ -159,13 +153,9 @@ bool PlayerInfo::FromJson(const std::string& text, PlayerInfo& out, std::string&
       ReadBool(j, "rated", p.rated, error) && ReadBool(j, "guided", p.guided, error) &&
       ReadInt(j, "currentSkinId", p.currentSkinId, error) &&
       ReadInt(j, "interstitialAdCount", p.interstitialAdCount, error) &&
-      ReadInt(j, "rewardedAdCount", p.rewardedAdCount, error) && ReadLong(j, "createDt", p.createDt, error) &&
+      ReadInt(j, "rewardedAdCount", p.rewardedAdCount, error) && ReadInt(j, "createDt", p.createDt, error) &&
       ReadIntMap<int64_t>(j, "skinTimeMap", p.skinTimeMap,
-                          [](const Json& v, int64_t& o) {
-                            if (!v.is_number_integer()) return false;
-                            o = v.get<int64_t>();
-                            return true;
-                          },
+                          [](const Json& v, int64_t& o) { return engine::ReadWholeNumber(v, o); },
                           error) &&
       ReadInt(j, "currentKeyCount", p.currentKeyCount, error) &&
       ReadIntMap<bool>(j, "keyCollectedMap", p.keyCollectedMap,
@@ -196,11 +186,12 @@ bool PlayerInfo::FromJson(const std::string& text, PlayerInfo& out, std::string&
     std::map<ItemType, int> items;
     for (auto it = j["itemMap"].begin(); it != j["itemMap"].end(); ++it) {
       ItemType t{};
-      if (!ItemTypeFromName(it.key(), t) || !it.value().is_number_integer()) {
-        error = "itemMap: bad entry \"" + it.key() + "\"";
+      int count = 0;
+      if (!ItemTypeFromName(it.key(), t) || !engine::ReadWholeNumber(it.value(), count)) {
+        error = "itemMap: bad entry \"" + engine::Log::Excerpt(it.key()) + "\"";
         return false;
       }
-      items[t] = it.value().get<int>();
+      items[t] = count;
     }
     p.itemMap = std::move(items);
   }

@@ -48,6 +48,15 @@ void PlayerMan::InitData() {
   FixPlayer(player);
 }
 
+PlayerMan::NoSave PlayerMan::SaveProblem() const {
+  switch (engine::Prefs::StoreFileState()) {
+    case engine::KeyValueStore::State::Open: return NoSave::None;
+    case engine::KeyValueStore::State::Newer: return NoSave::StoreNewer;
+    case engine::KeyValueStore::State::Unopenable: break;
+  }
+  return NoSave::StoreUnusable;
+}
+
 void PlayerMan::FixPlayer(PlayerInfo& p) {
   if (!p.skinMap) p.skinMap = std::map<int, bool>{{1, true}};
   if (!p.skinTimeMap) p.skinTimeMap.emplace();
@@ -175,6 +184,10 @@ bool PlayerMan::IsKeyColledted(int level) const {
 }
 
 void PlayerMan::AddCurrentKeyCount() {
+  if (player.currentKeyCount >= kMaxKeys) {
+    engine::Log::Info("key not added: " + std::to_string(player.currentKeyCount) + " keys held already");
+    return;
+  }
   player.currentKeyCount = AddClamped(player.currentKeyCount, 1);
   FlushToStorage();
 }

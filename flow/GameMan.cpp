@@ -10,15 +10,16 @@
 #include "engine/core/Random.h"
 #include "engine/i18n/Localization.h"
 #include "flow/PopupMan.h"
+#include "flow/ScreenRequests.h"
 #include "flow/StoreMan.h"
-#include "gameplay/PomelixGameView.h"
-#include "gameplay/ScreenRequests.h"
 #include "services/AnalyseManager.h"
 #include "services/NotificationManager.h"
 #include "services/RateManager.h"
 #include "shell/AppConstant.h"
 
 namespace Pomelix {
+
+void GameMan::SingletonInit() { PopupMan::Instance(); }
 
 // [SECTION] booking results, next level, skip
 
@@ -53,6 +54,19 @@ void GameMan::CheckAndEnterGameScene() {
   }
   ScreenRequests::NoticeYes(engine::Localization::Translate("all_completed"),
                             [scene] { engine::Engine::Get().scenes().LoadScene(scene); });
+}
+
+void GameMan::ShowSaveNoticeOnce() {
+  const PlayerMan::NoSave problem = PlayerMan::Instance()->SaveProblem();
+  if (problem == PlayerMan::NoSave::None || saveNoticeShown) return;
+  saveNoticeShown = true;
+  // The player would otherwise take the level-1 record for lost progress.
+  const bool newer = problem == PlayerMan::NoSave::StoreNewer;
+  const std::string text = newer ? engine::Localization::Translate("save_newer_version")
+                                 : engine::Localization::Translate("save_unavailable");
+  engine::Log::Warn(std::string("progress cannot be saved this session; the player is told (") +
+                    (newer ? "save_newer_version" : "save_unavailable") + ")");
+  ScreenRequests::NoticeYes(text, nullptr);
 }
 
 void GameMan::SkipLevel() {
@@ -197,37 +211,37 @@ void GameMan::ShowNotification() {
 // [SECTION] contact forwarding
 
 void GameMan::SlicePlayer(engine::SceneObject* obj) {
-  if (PomelixGameView* v = gameView.get()) v->SlicePlayer(obj);
+  if (LevelView* v = gameView.get()) v->SlicePlayer(obj);
 }
 void GameMan::SliceBottomPlayer(engine::SceneObject* obj) {
-  if (PomelixGameView* v = gameView.get()) v->SliceBottomPlayer(obj);
+  if (LevelView* v = gameView.get()) v->SliceBottomPlayer(obj);
 }
 void GameMan::OnGameSuccess() {
-  if (PomelixGameView* v = gameView.get()) v->OnGameSuccess();
+  if (LevelView* v = gameView.get()) v->OnGameSuccess();
 }
 void GameMan::OnCollectGold(engine::SceneObject* gold) {
-  if (PomelixGameView* v = gameView.get()) v->OnCollectGold(gold);
+  if (LevelView* v = gameView.get()) v->OnCollectGold(gold);
 }
 void GameMan::OnMeetMagnet() {
-  if (PomelixGameView* v = gameView.get()) v->OnMeetMagnet();
+  if (LevelView* v = gameView.get()) v->OnMeetMagnet();
 }
 void GameMan::OnMeetKey(engine::SceneObject* obj) {
-  if (PomelixGameView* v = gameView.get()) v->OnMeetKey(obj);
+  if (LevelView* v = gameView.get()) v->OnMeetKey(obj);
 }
 void GameMan::OnMeetHole(engine::SceneObject* obj) {
-  if (PomelixGameView* v = gameView.get()) v->OnMeetHole(obj);
+  if (LevelView* v = gameView.get()) v->OnMeetHole(obj);
 }
 void GameMan::OnCollectChestBox() {
-  if (PomelixGameView* v = gameView.get()) v->OnCollectChestBox();
+  if (LevelView* v = gameView.get()) v->OnCollectChestBox();
 }
 
 engine::SceneObject* GameMan::GetCurrentPlayer() const {
-  const PomelixGameView* v = gameView.get();
+  const LevelView* v = gameView.get();
   return v ? v->GetCurrentPlayer() : nullptr;
 }
 
 float GameMan::GetMoveSpeed() const {
-  const PomelixGameView* v = gameView.get();
+  const LevelView* v = gameView.get();
   return v ? v->GetMoveSpeed() : 0.0f;
 }
 

@@ -5,21 +5,15 @@
 #include "data/ConfigMan.h"
 #include "data/Constant.h"
 #include "data/PlayerMan.h"
+#include "data/ScreenArt.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/i18n/Localization.h"
-#include "engine/ui/Image.h"
 #include "flow/GameMan.h"
-#include "gameplay/PomelixGameView.h"
+#include "flow/ScreenRequests.h"
 #include "presentation/Utils.h"
-#include "screens/DialogManager.h"
-#include "screens/GetItemComponent.h"
-#include "screens/PomelixBoxComponent.h"
-#include "screens/PomelixDailyBonusComponent.h"
-#include "screens/PomelixWheelComponent.h"
-#include "screens/ScreenArt.h"
 #include "shell/AppConstant.h"
 #include "shell/TTEventDispatcher.h"
 
@@ -29,15 +23,6 @@ namespace {
 using engine::Localization;
 
 constexpr int kBoxKeys = 3;  // keys that open the chest room
-
-// The reward dialog takes a sprite only; a skin whose picture is missing is drawn as a circle that
-// needs the skin's tint, which ShowSkin gives it.
-void ShowSkinOnTop(const SkinConfig& skin) {
-  DialogManager* dialogs = DialogManager::Instance();
-  engine::SceneObject* top = dialogs->dialogStack.empty() ? nullptr : dialogs->dialogStack.back().get();
-  GetItemComponent* item = top ? top->GetComponent<GetItemComponent>() : nullptr;
-  if (item) ScreenArt::ShowSkin(item->itemImage.get(), skin);
-}
 
 }  // namespace
 
@@ -61,17 +46,14 @@ void PopupMan::OnDestroy() {
 }
 
 void PopupMan::OnDialogPoped(TTEvent&) {
-  DialogManager* dialogs = DialogManager::Instance();
-  if (dialogs->dialogStack.empty()) return;
-  engine::SceneObject* top = dialogs->dialogStack.back().get();
-  if (top && top->GetComponent<PomelixBoxComponent>()) boxShownResult = resultCount;
+  if (ScreenRequests::ChestRoomOnTop()) boxShownResult = resultCount;
 }
 
 void PopupMan::Update() {
   if (!GameMan::HasInstance()) return;
-  PomelixGameView* view = GameMan::Instance()->gameView.get();
+  LevelView* view = GameMan::Instance()->gameView.get();
   if (!view || view->id() == handledView_) return;
-  if (view->gameStep != GameStep::TapToStart) {
+  if (!view->IsWaitingForStart()) {
     // Play has begun: this level shows no popup.
     handledView_ = view->id();
     return;
@@ -82,7 +64,7 @@ void PopupMan::Update() {
   }
   if (engine::Time::unscaledTime() - seenAt_ < kLevelStartDelay) return;
   // A dialog the player opened (settings, store) goes first; the checks wait for it.
-  if (DialogManager::Instance()->HasDialog()) return;
+  if (ScreenRequests::HasDialog()) return;
   handledView_ = view->id();
   OnLevelReady();
 }
@@ -130,7 +112,7 @@ bool PopupMan::CheckExpiredSkin() {
       engine::Log::Error("PopupMan: ended trial of skin " + std::to_string(id) + " has no table row; left as it is");
       continue;
     }
-    GetItemComponent::CreateAndPopWatchAds(
+    ScreenRequests::WatchAdsDialog(
         ScreenArt::SkinSprite(*skin), Localization::Translate("skin_expire_tips"), Localization::Translate("forever_title"),
         1.0f, "expire_skin",
         [id](bool watched) {
@@ -138,13 +120,14 @@ bool PopupMan::CheckExpiredSkin() {
           p->ClearExperienceSkin(id);
           if (watched) {
             p->SetClaimedSkin(id);
-          } else if (!p->HasSkin(p->GetCurrentSkinId())) {
-            // Only a skin the player no longer owns is taken off; an owned one stays worn.
+          } else {
+            // Declined: back to the first skin, whichever skin was worn.
             p->SetCurrentSkinId(1);
           }
         },
         "open_box");
-    ShowSkinOnTop(*skin);
+    // The reward dialog takes a sprite only; a skin without a picture needs its tint as well.
+    ScreenRequests::ShowSkinOnTop(*skin);
   }
   return !ended.empty();
 }
@@ -157,7 +140,7 @@ bool PopupMan::CheckDailyBonus() {
   // Closed without a claim: it waits for the next day rather than coming back at every level.
   if (dailyBonusPopDay == today) return false;
   dailyBonusPopDay = today;
-  PomelixDailyBonusComponent::CreateAndPop();
+  ScreenRequests::DailyBonus();
   return true;
 }
 
@@ -176,7 +159,7 @@ bool PopupMan::TryShowPassPopup(std::function<void(bool)> callback) {
 
 bool PopupMan::CheckAndShowBox() {
   if (PlayerMan::Instance()->player.currentKeyCount < kBoxKeys) return false;
-  PomelixBoxComponent::CreateAndPop(nullptr);
+  ScreenRequests::ChestRoom(nullptr);
   return true;
 }
 
@@ -207,7 +190,7 @@ bool PopupMan::CheckWatchAdsGetSkin(std::function<void(bool)> callback) {
   std::shared_ptr<SkinConfig> skin = GetRandomSkinConfig();
   if (!skin) return false;
   const int id = skin->id;
-  GetItemComponent::CreateAndPopWatchAds(
+  ScreenRequests::WatchAdsDialog(
       ScreenArt::SkinSprite(*skin), Localization::Translate("limit_skin_title"), Localization::Translate("free_title"),
       1.0f, "pass_free_skin",
       [id, skin, callback = std::move(callback)](bool watched) {
@@ -216,13 +199,13 @@ bool PopupMan::CheckWatchAdsGetSkin(std::function<void(bool)> callback) {
           p->SetSkinTime(id);
           p->SetClaimedSkin(id);
           p->SetCurrentSkinId(id);
-          GetItemComponent::CreateAndPop(ScreenArt::SkinSprite(*skin), Localization::Translate("get_limit_skin"), nullptr);
-          ShowSkinOnTop(*skin);
+          ScreenRequests::ItemDialog(ScreenArt::SkinSprite(*skin), Localization::Translate("get_limit_skin"), nullptr);
+          ScreenRequests::ShowSkinOnTop(*skin);
         }
         if (callback) callback(watched);
       },
       "open_box");
-  ShowSkinOnTop(*skin);
+  ScreenRequests::ShowSkinOnTop(*skin);
   offer.count += 1;
   return true;
 }
@@ -231,7 +214,7 @@ bool PopupMan::CheckWatchAdsOpenWheel(std::function<void(bool)> callback) {
   WatchAdsEntity& offer = *watchAdsMap[kWheelOffer];
   if (offer.count >= Constant::MaxPopCount) return false;
   if (ConfigMan::Instance()->wheelConfigList.empty()) return false;
-  GetItemComponent::CreateAndPopWatchAds(
+  ScreenRequests::WatchAdsDialog(
       ScreenArt::Find(AppConstant::GamePrefix + "UI", "chest_gold"), Localization::Translate("wheel_offer_tips"),
       Localization::Translate("wheel_offer_button"), 1.0f, "open_wheel",
       [callback = std::move(callback)](bool watched) {
@@ -240,7 +223,7 @@ bool PopupMan::CheckWatchAdsOpenWheel(std::function<void(bool)> callback) {
           return;
         }
         // The video paid for the first spin; the wheel reports once it has closed.
-        PomelixWheelComponent::CreateAndPop(nullptr, [callback](bool) {
+        ScreenRequests::Wheel(nullptr, [callback](bool) {
           if (callback) callback(true);
         });
       },

@@ -5,13 +5,12 @@
 #include "data/Configs.h"
 #include "data/Constant.h"
 #include "data/PlayerMan.h"
+#include "data/ScreenArt.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/tween/Tween.h"
 #include "flow/GameMan.h"
-#include "screens/GetItemComponent.h"
-#include "screens/LuckySpinComponent.h"
-#include "screens/ScreenArt.h"
+#include "flow/ScreenRequests.h"
 #include "services/AdsManager.h"
 #include "services/AnalyseManager.h"
 #include "shell/AppConstant.h"
@@ -35,6 +34,9 @@ void StoreMan::CheckAndShowRewardVideo(const std::string& rewardName, std::funct
     replaced(false);
   }
   watchAdsAction = std::move(resultAction);
+  // A video's outcome is its own: a "rewarded" left over from an earlier one must not pay this one.
+  isRewarded = false;
+  videoShowing = true;
   AdsManager::Instance()->ShowRewardVideoAd(sceneObject().name);
 }
 
@@ -45,6 +47,10 @@ void StoreMan::OnShowVideoAdBegin() {
 
 void StoreMan::OnRewardedVideoFinished(bool rewarded) {
   engine::Log::Info(std::string("OnRewardedVideoFinished:") + (rewarded ? "True" : "False"));
+  if (!videoShowing) {
+    engine::Log::Warn("StoreMan: a video outcome with no video showing; ignored");
+    return;
+  }
   isRewarded = rewarded;
 }
 
@@ -52,9 +58,17 @@ void StoreMan::OnInterstitialAdEnd(const std::string&) {}
 
 void StoreMan::OnShowVideoAdEnd() {
   engine::Log::Info("OnShowVideoAdEnd");
+  // The Java side may repeat its messages; only the first end of a video we asked for counts,
+  // so that one video pays at most once.
+  if (!videoShowing) {
+    engine::Log::Warn("StoreMan: a video end with no video showing; ignored");
+    return;
+  }
+  videoShowing = false;
   // The result belongs to the request whose video just closed, even if another request comes
   // in during the delay.
   const bool rewarded = isRewarded;
+  isRewarded = false;  // consumed by this video's result
   std::string name = rewardVideoName;
   std::function<void(bool)> action = std::move(watchAdsAction);
   watchAdsAction = nullptr;
@@ -86,8 +100,8 @@ void StoreMan::Payout(const std::string& name, std::function<void(bool)> action)
     return;
   }
   const std::string reason = "reward_video_" + name;
-  GetItemComponent::CreateAndPop(ScreenArt::BigDiamond(), "+" + std::to_string(kWatchAdsDiamonds),
-                                 [reason](bool) { PayDiamonds(kWatchAdsDiamonds, reason); });
+  ScreenRequests::ItemDialog(ScreenArt::BigDiamond(), "+" + std::to_string(kWatchAdsDiamonds),
+                             [reason](bool) { PayDiamonds(kWatchAdsDiamonds, reason); });
 }
 
 void StoreMan::PayDiamonds(int amount, const std::string& reason) {
@@ -130,7 +144,7 @@ void StoreMan::CheckAndGetRandomMulti(const std::string& name, std::function<voi
       if (callback) callback(0);
       return;
     }
-    LuckySpinComponent::CreateAndPop(multi, Constant::MultiClaimRange, [multi, callback] {
+    ScreenRequests::SlotView(multi, Constant::MultiClaimRange, [multi, callback] {
       if (callback) callback(multi);
     });
   });
@@ -143,19 +157,19 @@ void StoreMan::CheckAndGetRandomDiamonds(const std::string& name, std::function<
       if (callback) callback();
       return;
     }
-    LuckySpinComponent::CreateAndPop(amount, Constant::MultiDiamondsRange, [name, amount] {
-      GetItemComponent::CreateAndPop(ScreenArt::BigDiamond(), "+" + std::to_string(amount),
-                                     [name, amount](bool) { PayDiamonds(amount, "reward_video_" + name); });
+    ScreenRequests::SlotView(amount, Constant::MultiDiamondsRange, [name, amount] {
+      ScreenRequests::ItemDialog(ScreenArt::BigDiamond(), "+" + std::to_string(amount),
+                                 [name, amount](bool) { PayDiamonds(amount, "reward_video_" + name); });
     });
   });
 }
 
 void StoreMan::PopupRewardItemDlg(const ItemConfig& item, const std::string& rewardName,
                                   std::function<void()> callback) {
-  GetItemComponent::CreateAndPop(item.GetSprite(), "+" + std::to_string(item.count),
-                                 [item, rewardName, callback = std::move(callback)](bool) {
-                                   StoreMan::Instance()->ClaimItemReward(item, rewardName, false, callback);
-                                 });
+  ScreenRequests::ItemDialog(item.GetSprite(), "+" + std::to_string(item.count),
+                             [item, rewardName, callback = std::move(callback)](bool) {
+                               StoreMan::Instance()->ClaimItemReward(item, rewardName, false, callback);
+                             });
 }
 
 void StoreMan::ClaimItemReward(const ItemConfig& item, const std::string& rewardName, bool d,

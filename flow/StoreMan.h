@@ -32,13 +32,14 @@ class StoreMan : public SceneSingleton<StoreMan>, public IAdListener {
   /// result comes after the video. A request that replaces one still waiting tells that one false.
   void CheckAndShowRewardVideo(const std::string& rewardName, std::function<void(bool)> resultAction);
 
-  /// Notes whether the video in progress earned its reward.
+  /// Notes whether the video in progress earned its reward; with no video showing, logged and ignored.
   void OnRewardedVideoFinished(bool isRewarded) override;
   /// Interstitials are none of the gate's business.
   void OnInterstitialAdEnd(const std::string& channelName) override;
   /// A video started: not rewarded until it reports otherwise.
   void OnShowVideoAdBegin() override;
-  /// The video screen closed: its requester hears the result 0.5 s later (game time).
+  /// The video screen closed: its requester hears the result 0.5 s later (game time), and the
+  /// result is consumed. An end with no video showing (none asked for, or a repeat) is logged and ignored.
   void OnShowVideoAdEnd() override;
 
   /// Books the video of the current request as paid out and delivers it.
@@ -67,6 +68,7 @@ class StoreMan : public SceneSingleton<StoreMan>, public IAdListener {
   std::string rewardVideoName;               // purpose of the most recent request
   std::function<void(bool)> watchAdsAction;  // result callback of the request in progress
   bool isRewarded = false;                   // the video in progress was watched to its end
+  bool videoShowing = false;                 // a video was asked for and has not ended yet
 
  private:
   void Payout(const std::string& name, std::function<void(bool)> action);

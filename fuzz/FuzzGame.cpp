@@ -14,7 +14,7 @@
 #include "services/NativeCallBack.h"
 #include "services/NativeMessagePump.h"
 #include "shell/AppConstant.h"
-#include "shell/GamePrepare.h"
+#include "shell/boot/GamePrepare.h"
 
 namespace pomelix_fuzz {
 

@@ -15,9 +15,9 @@
 #include "fuzz/FuzzEnv.h"
 #include "fuzz/FuzzGame.h"
 #include "services/AdsManager.h"
+#include "services/AppsMan.h"
 #include "services/ServerCfg.h"
 #include "shell/AppConstant.h"
-#include "shell/AppsMan.h"
 
 using pomelix_fuzz::FuzzEnv;
 using pomelix_fuzz::FuzzGame;

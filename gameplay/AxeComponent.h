@@ -12,6 +12,7 @@ namespace Pomelix {
 /// over 0..1; the world rotation's x and y stay.
 class AxeComponent : public engine::Component {
  public:
+  static constexpr engine::ComponentTraits Traits{.motion = engine::Motion::Sweeps};
   float speed = 1;    // swings per second / 2 (period 2 / speed seconds)
   int maxAngle = 90;  // degrees
 

@@ -45,7 +45,11 @@ void FruitLevelComponent::RefreshKey(engine::SceneObject* keyObj) {
     man->hasKey = false;
     return;
   }
-  const bool show = engine::Random::Range(0, 100) < 60;
+  // A player holding every key the chest room takes is offered none: the HUD and the room have
+  // three slots, and a fourth key would open a fourth chest. The draw is made all the same so
+  // that the level's other draws come out as they would.
+  const bool drawn = engine::Random::Range(0, 100) < 60;
+  const bool show = drawn && PlayerMan::Instance()->player.currentKeyCount < PlayerMan::kMaxKeys;
   keyObj->SetActive(show);
   man->hasKey = show;
 }

@@ -13,6 +13,7 @@ namespace Pomelix {
 /// to 0 (OutQuad); then the next cycle. Negative angles when isLeft.
 class HammerComponent : public engine::Component {
  public:
+  static constexpr engine::ComponentTraits Traits{.motion = engine::Motion::Sweeps};
   bool isLeft = false;
   float fallSpeed = 1;    // slam speed factor
   float upSpeed = 1;      // rise speed factor

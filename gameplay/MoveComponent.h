@@ -14,6 +14,7 @@ namespace Pomelix {
 /// overshoots each end by at most one frame's step.
 class MoveComponent : public engine::Component {
  public:
+  static constexpr engine::ComponentTraits Traits{.motion = engine::Motion::Sweeps};
   float moveSpeedX = 0;            // units per second; its sign is the current direction
   float moveLeftX = 0;             // units left of the start
   float moveRightX = 0;            // units right of the start

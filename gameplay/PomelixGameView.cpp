@@ -26,17 +26,20 @@
 #include "engine/templates/ObjectTemplate.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Animator.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "flow/GameMan.h"
+#include "flow/ScreenRequests.h"
 #include "flow/StoreMan.h"
 #include "gameplay/BottomObstacle.h"
+#include "gameplay/FpsLabel.h"
 #include "gameplay/FruitLevelComponent.h"
 #include "gameplay/HoleComponent.h"
 #include "gameplay/PomelixCameraFlow.h"
 #include "gameplay/PomelixPlayer.h"
-#include "gameplay/ScreenRequests.h"
+#include "gameplay/SideCut.h"
 #include "gameplay/TrailFlow.h"
 #include "presentation/AudioPlayer.h"
 #include "presentation/Utils.h"
@@ -85,6 +88,11 @@ nlohmann::json Vec(const glm::vec3& v) { return nlohmann::json::array({v.x, v.y,
 
 // [SECTION] creation and destruction, listeners, state dump
 
+PomelixGameView* PomelixGameView::Current() {
+  if (!GameMan::HasInstance()) return nullptr;
+  return dynamic_cast<PomelixGameView*>(GameMan::Instance()->gameView.get());
+}
+
 PomelixGameView::PomelixGameView()
     : holePositionID(engine::Shader::PropertyToID("_HolePositions")),
       holeRadiusID(engine::Shader::PropertyToID("_HoleRadiuses")),
@@ -108,6 +116,7 @@ void PomelixGameView::OnStart() {
   }
   Init();
   man->OnGameStart();
+  man->ShowSaveNoticeOnce();
   AdsManager::Instance()->ShowBannerAd(kBanner);
   RegisterStateDump();
 }
@@ -119,6 +128,8 @@ void PomelixGameView::Init() {
   UpdateKey();
   SetActive(fps, false);
   SetActive(ndDebug, false);
+  // The developer's frame-rate switch (debug panel) keeps the display on across levels.
+  if (FpsLabel::IsShown()) SetActive(fps, true);
   const Bounds b = GetPlayerBounds();
   playerStartHeight = b.size.y;
   playerStartWidth = b.size.x;
@@ -217,6 +228,7 @@ void PomelixGameView::RegisterStateDump() {
 // [SECTION] per-frame update, touches, MovePlayer
 
 void PomelixGameView::Update() {
+  HideUnderDialogs();
   if (stopped) return;
   const float delta = engine::Time::deltaTime();
   switch (gameStep) {
@@ -255,6 +267,17 @@ void PomelixGameView::Update() {
     case GameStep::Revive:
     case GameStep::AimGuide:
       break;
+  }
+}
+
+void PomelixGameView::HideUnderDialogs() {
+  const float alpha = ScreenRequests::HasDialog() ? 0.0f : 1.0f;
+  for (const engine::Ref<SceneObject>* ref : {&tapToStart, &ndDiamond, &ndCurrentDiamond}) {
+    SceneObject* o = ref->get();
+    if (!o) continue;
+    engine::CanvasGroup* group = o->GetComponent<engine::CanvasGroup>();
+    if (!group) group = o->AddComponent<engine::CanvasGroup>();
+    group->alpha = alpha;
   }
 }
 
@@ -562,23 +585,14 @@ void PomelixGameView::SlicePlayer(SceneObject* c) {
     Log::Warn("obstacle " + c->Path() + " has no collider to cut with");
     return;
   }
-  const float pMin = P.center.x - width / 2, pMax = P.center.x + width / 2;
-  const float oMin = O.center.x - O.size.x / 2, oMax = O.center.x + O.size.x / 2;
-  const float L = oMin - pMin;  // body left of the obstacle
-  const float R = pMax - oMax;  // body right of it
-  bool keepLeft = false;
-  float cutX = 0;
-  if (L >= R && L > kMinPartRatio * playerStartWidth) {
-    keepLeft = true;
-    cutX = oMin - kCutMargin;
-  } else if (R >= L && R > kMinPartRatio * playerStartWidth) {
-    cutX = oMax + kCutMargin;
-  } else {
+  const SideCut cut = SideCut::Decide(P.center.x, width, O.center.x, O.size.x, playerStartWidth);
+  if (cut.Loses()) {
     SwitchLose(true);
     return;
   }
+  const bool keepLeft = cut.result == SideCut::Result::KeepLeft;
   engine::SlicePlane plane;
-  plane.point = body->transform().InverseTransformPoint({cutX, P.center.y, P.center.z});
+  plane.point = body->transform().InverseTransformPoint({cut.cutX, P.center.y, P.center.z});
   plane.normal = {-1, 0, 0};
   PlaySliceAudio();
   Log::Info("cut x:" + engine::FormatFloat(plane.point.x) + ", obstacle x:" + engine::FormatFloat(O.center.x));
@@ -597,7 +611,7 @@ void PomelixGameView::SlicePlayer(SceneObject* c) {
     SetNewPlayer(keep);
     const float offsetY = oldHeight - GetPlayerBounds().size.y;
     Log::Info("offsetY:" + engine::FormatFloat(offsetY));
-    keep->transform().Translate({0, -0.4f * offsetY, 0}, engine::Space::World);
+    keep->transform().Translate({0, -kCutDropRatio * offsetY, 0}, engine::Space::World);
     if (IsActive(playerTrail)) UpdatePlayerTrailWidth();
     UpdateMagnetTrail();
   }
@@ -658,12 +672,12 @@ std::vector<SceneObject*> PomelixGameView::ShatterObject(SceneObject& obj, const
 SceneObject* PomelixGameView::GetLeftObj(const std::vector<SceneObject*>& objs, bool useLeft) {
   Log::Info("left obj count:" + std::to_string(objs.size()));
   SceneObject* found = nullptr;
-  float best = useLeft ? 1000000.0f : -1000000.0f;
+  float best = 0;  // centre x of found
   for (SceneObject* o : objs) {
     const auto* r = o ? o->GetComponent<engine::MeshRenderer>() : nullptr;
     if (!r) continue;
     const float x = r->bounds().center.x;
-    if (useLeft ? x < best : x > best) {
+    if (!found || (useLeft ? x < best : x > best)) {
       best = x;
       found = o;
     }
@@ -673,12 +687,12 @@ SceneObject* PomelixGameView::GetLeftObj(const std::vector<SceneObject*>& objs, 
 
 SceneObject* PomelixGameView::GetTopObj(const std::vector<SceneObject*>& objs) {
   SceneObject* found = nullptr;
-  float best = -1000000.0f;
+  float best = 0;  // centre y of found
   for (SceneObject* o : objs) {
     const auto* r = o ? o->GetComponent<engine::MeshRenderer>() : nullptr;
     if (!r) continue;
     const float y = r->bounds().center.y;
-    if (y > best) {
+    if (!found || y > best) {
       best = y;
       found = o;
     }
@@ -692,8 +706,8 @@ void PomelixGameView::UpdatePlayerTrailWidth() {
   const Bounds P = GetPlayerBounds();
   trail->transform().SetPosition({P.center.x, 0.02f, P.center.z + 0.2f});
   if (TrailFlow* f = trail->GetComponent<TrailFlow>()) f->StartFlow();
-  const float w = 0.8f * P.size.x;
-  trail->transform().SetLocalScale({w, 0.01f, w > 0.5f ? 0.5f : w});
+  const float w = kTrailWidthRatio * P.size.x;
+  trail->transform().SetLocalScale({w, kTrailThickness, std::min(w, kTrailMaxLength)});
 }
 
 void PomelixGameView::PlaySliceAudio() {

@@ -22,7 +22,9 @@
 #include "engine/mesh/Bounds.h"
 #include "engine/mesh/MeshSlicer.h"
 #include "engine/templates/Field.h"
+#include "flow/LevelView.h"
 #include "gameplay/GameStep.h"
+#include "gameplay/SideCut.h"
 
 struct TTEvent;
 
@@ -43,15 +45,18 @@ class FruitLevelComponent;
 /// Builds the body and the level, waits for the start swipe, runs the body forward and steers it
 /// by touch, cuts it at obstacles, collects pick-ups and decides the level, then hands over to
 /// the result screen. A fresh game scene (and so a fresh view) is loaded for every level.
-class PomelixGameView : public engine::Component {
+class PomelixGameView : public LevelView {
  public:
   static constexpr float kPixelsToWorld = 0.01f;       // world units per pixel of finger motion
   static constexpr float kTouchLimit = 1.9f;           // body edges stay within +-1.9 when steered by touch
   static constexpr float kMoveLimit = 1.8f;            // MovePlayer's limit
   static constexpr float kResultDelay = 0.6f;          // seconds of each wait before the result screen
-  static constexpr float kMinWidthRatio = 0.2f;        // narrower at an obstacle loses
-  static constexpr float kMinPartRatio = 0.1f;         // a surviving part must be wider
-  static constexpr float kCutMargin = 0.01f;           // new edge stays this far outside the obstacle
+  static constexpr float kMinWidthRatio = SideCut::kMinWidthRatio;  // narrower at an obstacle loses
+  static constexpr float kMinPartRatio = SideCut::kMinPartRatio;    // a surviving part must be wider
+  static constexpr float kCutDropRatio = 0.4f;         // a side-cut body sinks by this share of the height it lost
+  static constexpr float kTrailWidthRatio = 0.8f;      // body trail width per unit of body width
+  static constexpr float kTrailThickness = 0.01f;      // body trail's y scale
+  static constexpr float kTrailMaxLength = 0.5f;       // body trail's z scale: its width, at most this
   static constexpr float kSliceSoundGap = 0.2f;        // seconds of Start between two slice sounds
   static constexpr int kMaxBottomCuts = 3;             // the fourth cut from below loses
   static constexpr float kHoleRadius = 0.65f;          // world units, every hole
@@ -120,42 +125,64 @@ class PomelixGameView : public engine::Component {
   void OnDestroy() override;
   void Update() override;
 
+  /// The level view registered with GameMan, or nullptr (also when no GameMan exists).
+  static PomelixGameView* Current();
+
   // Called through GameMan.
-  void SlicePlayer(engine::SceneObject* c);
-  void SliceBottomPlayer(engine::SceneObject* c);
+  /// Only in Start: cuts the body at the side obstacle c and keeps the larger outer part; loses
+  /// when the body is narrower than kMinWidthRatio of its start width or no part is wide enough.
+  void SlicePlayer(engine::SceneObject* c) override;
+  /// Only in Start, once per bottom-obstacle group: cuts a slab off the body's underside; the
+  /// cut after kMaxBottomCuts loses.
+  void SliceBottomPlayer(engine::SceneObject* c) override;
   /// Win sequence; only in Start (a finish contact in any other state is ignored).
-  void OnGameSuccess();
-  void OnCollectGold(engine::SceneObject* gold);
-  void OnMeetKey(engine::SceneObject* k);
-  void OnMeetMagnet();
-  void OnMeetHole(engine::SceneObject* obj);
-  void OnCollectChestBox();
+  void OnGameSuccess() override;
+  /// Counts the diamond gold, destroys it and flies its icon to the level's counter.
+  void OnCollectGold(engine::SceneObject* gold) override;
+  /// Books the key k for the level, destroys it and flies it to the top bar's held keys.
+  void OnMeetKey(engine::SceneObject* k) override;
+  /// Starts (or restarts) the magnet for kMagnetSeconds, with its trail follower.
+  void OnMeetMagnet() override;
+  /// The body falls into the hole obj; the loss follows without the "die" sound.
+  void OnMeetHole(engine::SceneObject* obj) override;
+  /// Plays the chest box sound; nothing is booked.
+  void OnCollectChestBox() override;
   /// Loss sequence; only in Start. dieAudio plays "die" first.
   void SwitchLose(bool dieAudio);
   /// After a rewarded revive: a whole body at the place of the loss, back to TapToStart.
   void OnRevive();
-  engine::SceneObject* GetCurrentPlayer() const { return player.get(); }
-  float GetMoveSpeed() const { return GameMoveSpeed; }
+  engine::SceneObject* GetCurrentPlayer() const override { return player.get(); }
+  float GetMoveSpeed() const override { return GameMoveSpeed; }
+  bool IsWaitingForStart() const override { return gameStep == GameStep::TapToStart; }
   /// moveDistance / moveTotalDistance (0 before the level is built).
   float GetLevelProgress() const;
   /// Sets stopped unless it is set or the level is lost.
   void PauseGame();
+  /// Lets the per-frame update run again.
   void ResumeGame() { stopped = false; }
   /// "left" or "right": a sideways step of LeftRightMoveSpeed * frame time within +-1.8.
   void MovePlayer(const std::string& direction);
 
   // Buttons (each plays "button" first).
+  /// Opens the settings dialog.
   void OnSettingClicked();
+  /// Hides the store's reminder, notes the visit, opens the skin store.
   void OnSkinClicked();
+  /// The hidden debug button: deletes the whole key-value store, opens the level panel.
   void OnClearClicked();
+  /// Plays the button sound only.
   void OnPauseClicked();
+  /// Pauses and asks for the "skip" video; paid out, the next level; otherwise play goes on.
   void OnSkipClicked();
   /// The start swipe.
   void OnStartClicked();
 
   // Listeners.
+  /// "GameHide": nothing.
   void OnGameHide(TTEvent& e);
+  /// "UpdateSkin": a new whole body of the worn skin; before the start it also sets the start size.
   void OnUpdateSkin(TTEvent& e);
+  /// "UpdateDiamonds": shows or hides the store's reminder.
   void OnUpdateDiamonds(TTEvent& e);
 
   // The body.
@@ -172,6 +199,7 @@ class PomelixGameView : public engine::Component {
   engine::SceneObject* GetLeftObj(const std::vector<engine::SceneObject*>& objs, bool useLeft);
   /// The piece with the largest renderer centre y; the first on ties.
   engine::SceneObject* GetTopObj(const std::vector<engine::SceneObject*>& objs);
+  /// Puts the body trail under the body, restarts its follower and scales it to the body's width.
   void UpdatePlayerTrailWidth();
   /// The slice sound and a light vibration, at most once per 0.2 s of Start time.
   void PlaySliceAudio();
@@ -181,12 +209,20 @@ class PomelixGameView : public engine::Component {
   float GetPlayerPositionX(bool left) const;
 
   // The level.
+  /// Builds the level template of config ("Prefabs/Levels/Level" + id) under ndLevel: its holes in
+  /// the ground, the speed (the level's + 2) and the distance to the finish. A level that cannot be
+  /// built leaves an empty track (logged).
   void InitGrids();
+  /// Tells the ground materials where the holes are (the first kMaxHoles, radius kHoleRadius).
   void UpdateHole(const std::vector<std::shared_ptr<engine::Material>>& materials,
                   const std::vector<engine::Ref<engine::SceneObject>>& holes);
+  /// Gives the ground materials their hole arrays, full length, before the first update.
   void FirstAddMaterialParam(const std::vector<std::shared_ptr<engine::Material>>& materials);
+  /// Puts the magnet follower behind the body and points it at the body.
   void UpdateMagnetTrail();
+  /// Shows one key icon of the top bar per key held.
   void UpdateKey();
+  /// Shows the store's reminder when GameMan.CanShowSkinReminder.
   void RefreshSkinReminder();
   /// The level instance, or nullptr.
   FruitLevelComponent* level() const;
@@ -245,6 +281,9 @@ class PomelixGameView : public engine::Component {
   engine::Routine DelayShowFail();
   void RegisterStateDump();
   engine::SceneObject* Canvas() const;
+  /// Fades out the start hint and the screen's diamond counters while a dialog is open: the hint
+  /// would show through the dialog, and a dialog with a counter of its own shows that one alone.
+  void HideUnderDialogs();
 
   engine::Ref<FruitLevelComponent> level_;
 };

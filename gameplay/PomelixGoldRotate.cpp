@@ -13,7 +13,7 @@ namespace Pomelix {
 
 void PomelixGoldRotate::Update() {
   GameMan* man = GameMan::HasInstance() ? GameMan::Instance() : nullptr;
-  const PomelixGameView* view = man ? man->gameView.get() : nullptr;
+  const PomelixGameView* view = PomelixGameView::Current();
   if (man && man->magnetState && view) {
     const glm::vec3 center = view->playerCenter;
     const glm::vec3 p = transform().position();

@@ -14,6 +14,7 @@ namespace Pomelix {
 /// each frame it closes 1/count of the gap, count going 8, 7, ... 1, until its trigger is met.
 class PomelixGoldRotate : public engine::Component {
  public:
+  static constexpr engine::ComponentTraits Traits{.motion = engine::Motion::InPlace};
   float distance = 3;                  // pull range along z, units
   bool collected = false;              // being pulled
   glm::vec3 RotateSpeed{0, 40, 0};     // degrees per second around its own axes

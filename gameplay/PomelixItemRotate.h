@@ -13,6 +13,7 @@ namespace Pomelix {
 /// Turns by RotateSpeed * frame time around its own axes.
 class PomelixItemRotate : public engine::Component {
  public:
+  static constexpr engine::ComponentTraits Traits{.motion = engine::Motion::InPlace};
   glm::vec3 RotateSpeed{0, 40, 0};  // degrees per second
 
   void Update() override;

@@ -11,6 +11,7 @@
 #include "gameplay/BottomObstacle.h"
 #include "gameplay/CameraFlow.h"
 #include "gameplay/CustomGravity.h"
+#include "gameplay/FpsLabel.h"
 #include "gameplay/FruitLevelComponent.h"
 #include "gameplay/GoldRotate.h"
 #include "gameplay/GridComponent.h"
@@ -39,6 +40,7 @@
 void RegisterGameplayComponents() {
   using namespace Pomelix;
   engine::RegisterComponent<PomelixGameView>("PomelixGameView");
+  engine::RegisterComponent<FpsLabel>("FpsLabel");
   engine::RegisterComponent<PomelixPlayer>("PomelixPlayer");
   engine::RegisterComponent<FruitLevelComponent>("FruitLevelComponent");
   engine::RegisterComponent<PomelixKey>("PomelixKey");

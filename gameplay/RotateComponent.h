@@ -11,6 +11,7 @@ namespace Pomelix {
 /// rotateSpeed degrees per frame (not per second) around (0, -1, 0) in its own space.
 class RotateComponent : public engine::Component {
  public:
+  static constexpr engine::ComponentTraits Traits{.motion = engine::Motion::Sweeps};
   float rotateSpeed = 0;  // degrees per frame
 
   void Update() override;

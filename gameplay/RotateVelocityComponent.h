@@ -13,6 +13,7 @@ namespace Pomelix {
 /// rotateSpeed degrees per frame around rotateAxis (own space); a zero axis does not turn.
 class RotateVelocityComponent : public engine::Component {
  public:
+  static constexpr engine::ComponentTraits Traits{.motion = engine::Motion::Sweeps};
   glm::vec3 rotateAxis{0.0f};
   float rotateSpeed = 0;  // degrees per frame
 

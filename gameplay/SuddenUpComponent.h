@@ -12,6 +12,7 @@ namespace Pomelix {
 /// in 0.2 s and stays up.
 class SuddenUpComponent : public engine::Component {
  public:
+  static constexpr engine::ComponentTraits Traits{.motion = engine::Motion::Sweeps};
   float distance = 0;  // units along z
   bool uped = false;   // has risen
   float toY = 0;       // world y when up: half its box height, 0.2 for a bottom obstacle

@@ -5,7 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
 #include "engine/storage/Prefs.h"
-#include "services/AndroidUtils.h"
+#include "presentation/ServiceRequests.h"
 #include "shell/AppConstant.h"
 
 namespace {
@@ -137,13 +137,13 @@ void AudioPlayer::SetEffectOn(bool on) { engine::Prefs::SetInt(kEffectOn, on ? 1
 void AudioPlayer::SetVibrateOn(bool on) { engine::Prefs::SetInt(kVibrateOn, on ? 1 : 0); }
 
 void AudioPlayer::VibrateShort() {
-  if (IsVibrateOn()) AndroidUtils::Instance()->CallStatic("vibrateShort", {});
+  if (IsVibrateOn()) ServiceRequests::CallStatic("vibrateShort", {});
 }
 void AudioPlayer::VibrateLong() {
-  if (IsVibrateOn()) AndroidUtils::Instance()->CallStatic("vibrateLong", {});
+  if (IsVibrateOn()) ServiceRequests::CallStatic("vibrateLong", {});
 }
 void AudioPlayer::Vibrate(const std::string& name) {
-  if (IsVibrateOn()) AndroidUtils::Instance()->CallStatic("vibrate", {name});
+  if (IsVibrateOn()) ServiceRequests::CallStatic("vibrate", {name});
 }
 
 void AudioPlayer::Update() {

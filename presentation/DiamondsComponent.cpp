@@ -7,7 +7,7 @@
 #include "engine/core/StateDump.h"
 #include "engine/ui/Text.h"
 #include "presentation/NumberAnimation.h"
-#include "shell/AppsMan.h"
+#include "presentation/ServiceRequests.h"
 #include "shell/EventNames.h"
 #include "shell/TTEventDispatcher.h"
 
@@ -35,7 +35,7 @@ void DiamondsComponent::OnStart() {
     NumberAnimation* count = label->sceneObject().GetComponent<NumberAnimation>();
     if (!count) count = label->sceneObject().AddComponent<NumberAnimation>();
     count->Init("", "");
-    label->text = std::to_string(AppsMan::Instance()->GetDiamonds());
+    label->text = std::to_string(ServiceRequests::GetDiamonds());
   }
   TTEventDispatcher::Instance()->AddEventListener(EventNames::UpdateDiamonds,
                                                   TTListenerSelector::Of(this, &DiamondsComponent::OnUpdateDiamonds));

@@ -5,13 +5,17 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Device.h"
-#include "engine/core/Screen.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/Material.h"
+#include "engine/render/Shader.h"
+#include "engine/ui/Image.h"
 #include "engine/resources/Resources.h"
 #include "engine/tween/Tween.h"
+#include "presentation/ServiceRequests.h"
 #include "presentation/UnitHelper.h"
-#include "services/AndroidUtils.h"
 #include "shell/AppConstant.h"
 
 namespace {
@@ -73,9 +77,35 @@ engine::SpritePtr Utils::GetSpriteFrame(const std::string& atlasName, const std:
   return engine::FindSprite(ignoreProject ? atlasName : AppConstant::GamePrefix + atlasName, spriteFrameName);
 }
 
-bool Utils::IsNotchScreen() { return AndroidUtils::Instance()->CallStaticReturnInt("isNotchScreen", {}) > 0; }
-bool Utils::IsPad() { return AndroidUtils::Instance()->CallStaticReturnInt("isPad", {}) > 0; }
-std::string Utils::GetVersion() { return AndroidUtils::Instance()->CallStaticReturnStr("getVersion", {}); }
+void Utils::SetSpriteFrame(engine::Image& image, const std::string& atlasName, const std::string& imageName,
+                           bool ignoreProject) {
+  // Keeping the old picture beats a blank one; the lookup has already said what is missing.
+  if (engine::SpritePtr sprite = GetSpriteFrame(atlasName, imageName, ignoreProject)) image.sprite = std::move(sprite);
+}
+
+void Utils::UpdateSkin(engine::Image& image, int skinId) {
+  SetSpriteFrame(image, "SkinsUI", "skin_" + std::to_string(skinId), false);
+}
+
+engine::SceneObject* Utils::DrawLine(const glm::vec3& start, const glm::vec3& end, const engine::Color& color,
+                                     engine::SceneObject* parent) {
+  engine::SceneObject* line = parent ? engine::SceneObject::Create("Line", &parent->transform()) : engine::SceneObject::Create("Line");
+  line->transform().SetPosition(start);
+  auto* renderer = line->AddComponent<engine::LineRenderer>();
+  renderer->useWorldSpace = true;
+  renderer->SetPositions({start, end});
+  renderer->startWidth = renderer->endWidth = 0.1f;
+  renderer->startColor = renderer->endColor = color;
+  // The trail shader blends by alpha, is unlit, writes no depth and draws both sides; a hard
+  // edge suits a debugging line.
+  renderer->material = engine::Material::Create(engine::Shader::Find("trail"), "DrawLine");
+  renderer->material->SetFloat("_EdgeSoftness", 0.0f);
+  return line;
+}
+
+bool Utils::IsNotchScreen() { return ServiceRequests::CallStaticReturnInt("isNotchScreen", {}) > 0; }
+bool Utils::IsPad() { return ServiceRequests::CallStaticReturnInt("isPad", {}) > 0; }
+std::string Utils::GetVersion() { return ServiceRequests::CallStaticReturnStr("getVersion", {}); }
 bool Utils::IsLowDevice() { return engine::Device::SystemMemoryMB() < 4000; }
 
 glm::vec2 Utils::GetScreenSize() {

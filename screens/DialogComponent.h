@@ -4,6 +4,7 @@
 // "button" first.
 
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "screens/DialogManager.h"
@@ -20,6 +21,10 @@ class DialogComponent : public engine::Component {
   virtual void Popup();
   /// Has the dialog manager close (and destroy) the dialog at once.
   virtual void Close();
+  /// The back key while this is the top dialog: taps the first active button named in
+  /// BackButtonNames() as a finger would, so it closes as its own button closes it. False (logged)
+  /// when the dialog has none or the tap cannot reach it.
+  bool OnBack();
 
   /// Resource path of a dialog template: the title's prefix + path, or path alone.
   static std::string TemplatePath(const std::string& path, bool withGamePrefix = true);
@@ -27,6 +32,9 @@ class DialogComponent : public engine::Component {
  protected:
   /// The options this dialog opens with (empty unless a dialog says otherwise).
   virtual DialogManager::PopupParam PopupOptions() const { return {}; }
+  /// Names of the buttons below the dialog that back presses, first found first; a dialog with
+  /// none of them (the result screen) stays open on back.
+  virtual std::vector<std::string> BackButtonNames() const { return {"BtnClose"}; }
   /// The sound every button handler starts with.
   static void PlayButtonSound();
 

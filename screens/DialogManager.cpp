@@ -8,10 +8,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/StateDump.h"
+#include "engine/input/Input.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "screens/DialogComponent.h"
 #include "shell/AppConstant.h"
 #include "shell/TTEventDispatcher.h"
 
@@ -31,6 +33,14 @@ void DialogManager::SingletonInit() {
     if (!DialogManager::HasInstance()) return std::string("[]");
     return nlohmann::json(DialogManager::Instance()->DialogNames()).dump();
   });
+}
+
+void DialogManager::Update() {
+  if (!engine::Input::backPressed()) return;
+  DropDestroyed();
+  engine::SceneObject* top = dialogStack.empty() ? nullptr : dialogStack.back().get();
+  auto* dialog = top ? top->GetComponent<DialogComponent>() : nullptr;
+  if (dialog && engine::Input::ConsumeBack()) dialog->OnBack();
 }
 
 void DialogManager::OnDestroy() {

@@ -55,6 +55,8 @@ class DialogManager : public SceneSingleton<DialogManager> {
 
   /// Registers the "dialogs" part of the state line.
   void SingletonInit() override;
+  /// The back key goes to the top dialog (DialogComponent::OnBack) when one is open.
+  void Update() override;
   void OnDestroy() override;
 
  private:

@@ -37,4 +37,7 @@ class GetItem3DComponent : public DialogComponent {
   static constexpr auto Fields = std::tuple{engine::Field("itemCount", &GetItem3DComponent::itemCount),
                                             engine::Field("itemImage", &GetItem3DComponent::itemImage)};
   static constexpr auto Methods = std::tuple{engine::Method("OkClicked", &GetItem3DComponent::OkClicked)};
+ protected:
+  /// Back takes the item, the dialog's only way out.
+  std::vector<std::string> BackButtonNames() const override { return {"BtnOk"}; }
 };

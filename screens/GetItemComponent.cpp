@@ -5,7 +5,7 @@
 #include "engine/ui/Text.h"
 #include "presentation/AudioPlayer.h"
 #include "services/AdsManager.h"
-#include "shell/AppsMan.h"
+#include "services/AppsMan.h"
 
 namespace {
 constexpr const char* kBanner = "bottom";

@@ -64,6 +64,10 @@ class GetItemComponent : public DialogComponent {
                                              engine::Method("CloseClicked", &GetItemComponent::CloseClicked),
                                              engine::Method("OnWatchAdsClicked", &GetItemComponent::OnWatchAdsClicked)};
 
+ protected:
+  /// The watch-a-video view closes by its X; the plain item view's only way out is OK.
+  std::vector<std::string> BackButtonNames() const override { return {"BtnClose", "BtnOk"}; }
+
  private:
   void Show(engine::SpritePtr sprite, const std::string& desc, std::function<void(bool)> action, float spriteScale);
   bool closed_ = false;

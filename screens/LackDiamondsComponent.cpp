@@ -4,7 +4,7 @@
 #include "flow/StoreMan.h"
 #include "presentation/AudioPlayer.h"
 #include "services/AdsManager.h"
-#include "shell/AppsMan.h"
+#include "services/AppsMan.h"
 
 namespace {
 constexpr const char* kBanner = "bottom";

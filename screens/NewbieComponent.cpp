@@ -1,10 +1,10 @@
 #include "screens/NewbieComponent.h"
 
+#include "data/ScreenArt.h"
 #include "engine/core/SceneObject.h"
 #include "engine/i18n/Localization.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "screens/ScreenArt.h"
 #include "shell/AppConstant.h"
 
 void NewbieComponent::CreateAndPop() {

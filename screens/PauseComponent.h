@@ -47,4 +47,7 @@ class PauseComponent : public DialogComponent {
   static constexpr auto Methods = std::tuple{engine::Method("ResumeClicked", &PauseComponent::ResumeClicked),
                                              engine::Method("RestartClicked", &PauseComponent::RestartClicked),
                                              engine::Method("HomeClicked", &PauseComponent::HomeClicked)};
+ protected:
+  /// Back resumes, as on the phone.
+  std::vector<std::string> BackButtonNames() const override { return {"BtnResume"}; }
 };

@@ -2,6 +2,7 @@
 
 #include "data/Configs.h"
 #include "data/PlayerMan.h"
+#include "data/ScreenArt.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/templates/ObjectTemplate.h"
@@ -10,7 +11,6 @@
 #include "flow/GameMan.h"
 #include "flow/StoreMan.h"
 #include "screens/PomelixBoxItemComponent.h"
-#include "screens/ScreenArt.h"
 #include "shell/EventNames.h"
 #include "shell/TTEventDispatcher.h"
 

@@ -2,6 +2,7 @@
 
 #include "data/Configs.h"
 #include "data/PlayerMan.h"
+#include "data/ScreenArt.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Animator.h"
@@ -10,7 +11,6 @@
 #include "flow/GameMan.h"
 #include "flow/StoreMan.h"
 #include "presentation/AudioPlayer.h"
-#include "screens/ScreenArt.h"
 #include "shell/EventNames.h"
 #include "shell/TTEventDispatcher.h"
 

@@ -7,6 +7,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/i18n/Localization.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "flow/StoreMan.h"
@@ -128,6 +129,12 @@ void PomelixDailyBonusComponent::CloseClicked() {
 }
 
 void PomelixDailyBonusComponent::PopupClaimReward(const ItemConfig& config, std::function<void()> callback) {
+  // The reward dialog sits where the seventh day and the claim button are, and the cycle closes
+  // once it is done: it is shown alone rather than over the cells.
+  engine::CanvasGroup* group = sceneObject().GetComponent<engine::CanvasGroup>();
+  if (!group) group = sceneObject().AddComponent<engine::CanvasGroup>();
+  group->alpha = 0;
+  group->interactable = false;
   StoreMan::Instance()->PopupRewardItemDlg(config, "daily_bonus_tips", std::move(callback));
 }
 

@@ -1,12 +1,12 @@
 #include "screens/PomelixDailyBonusItemComponent.h"
 
 #include "data/Configs.h"
+#include "data/ScreenArt.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/i18n/Localization.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "screens/ScreenArt.h"
 #include "shell/AppConstant.h"
 
 namespace Pomelix {

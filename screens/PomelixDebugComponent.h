@@ -25,11 +25,12 @@ class PomelixDebugComponent : public DialogComponent {
 
   engine::Ref<engine::Text> lblLevel;
   engine::Ref<engine::Toggle> goldToggle;  // its value is not read
+  engine::Ref<engine::Toggle> fpsToggle;   // the frame-rate display's switch
   int level = 1;                           // the level being edited
 
   /// Makes the panel and pops it up.
   static void CreateAndPop();
-  /// "Level:" and the level.
+  /// "Level:" and the level (the term "debug_level", in the player's language).
   void UpdateText();
 
   // Buttons and the toggle (each plays "button" first).
@@ -41,6 +42,8 @@ class PomelixDebugComponent : public DialogComponent {
   void ConfirmClicked();
   /// The toggle's change: only the sound.
   void OnGoldOpenChanged();
+  /// The frame-rate switch's change: stores it and shows or hides the level view's display.
+  void OnFpsChanged();
   /// Closes without storing.
   void CloseClicked();
 
@@ -48,12 +51,14 @@ class PomelixDebugComponent : public DialogComponent {
   void OnStart() override;
 
   static constexpr auto Fields = std::tuple{engine::Field("lblLevel", &PomelixDebugComponent::lblLevel),
-                                            engine::Field("goldToggle", &PomelixDebugComponent::goldToggle)};
+                                            engine::Field("goldToggle", &PomelixDebugComponent::goldToggle),
+                                            engine::Field("fpsToggle", &PomelixDebugComponent::fpsToggle)};
   static constexpr auto Methods = std::tuple{
       engine::Method("AddClicked", &PomelixDebugComponent::AddClicked),
       engine::Method("DecreaseClicked", &PomelixDebugComponent::DecreaseClicked),
       engine::Method("ConfirmClicked", &PomelixDebugComponent::ConfirmClicked),
       engine::Method("OnGoldOpenChanged", &PomelixDebugComponent::OnGoldOpenChanged),
+      engine::Method("OnFpsChanged", &PomelixDebugComponent::OnFpsChanged),
       engine::Method("CloseClicked", &PomelixDebugComponent::CloseClicked)};
 };
 

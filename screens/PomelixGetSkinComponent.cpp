@@ -2,13 +2,13 @@
 
 #include "data/ConfigMan.h"
 #include "data/PlayerMan.h"
+#include "data/ScreenArt.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Image.h"
 #include "flow/GameMan.h"
 #include "flow/StoreMan.h"
 #include "screens/GetItemComponent.h"
-#include "screens/ScreenArt.h"
 
 namespace Pomelix {
 

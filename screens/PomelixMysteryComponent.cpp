@@ -4,6 +4,7 @@
 
 #include "data/ConfigMan.h"
 #include "data/PlayerMan.h"
+#include "data/ScreenArt.h"
 #include "engine/core/SceneObject.h"
 #include "engine/i18n/Localization.h"
 #include "engine/ui/Image.h"
@@ -11,7 +12,6 @@
 #include "flow/GameMan.h"
 #include "flow/StoreMan.h"
 #include "screens/GetItemComponent.h"
-#include "screens/ScreenArt.h"
 #include "services/AdsManager.h"
 
 namespace {

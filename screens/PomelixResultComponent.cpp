@@ -6,6 +6,7 @@
 #include "data/ConfigMan.h"
 #include "data/Constant.h"
 #include "data/PlayerMan.h"
+#include "data/ScreenArt.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/i18n/Localization.h"
@@ -21,7 +22,6 @@
 #include "presentation/NumberAnimation.h"
 #include "screens/PomelixBoxComponent.h"
 #include "screens/PomelixGetSkinComponent.h"
-#include "screens/ScreenArt.h"
 #include "services/AdsManager.h"
 #include "shell/AppConstant.h"
 

@@ -2,11 +2,11 @@
 
 #include "data/Configs.h"
 #include "data/PlayerMan.h"
+#include "data/ScreenArt.h"
 #include "engine/core/SceneObject.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
 #include "presentation/AudioPlayer.h"
-#include "screens/ScreenArt.h"
 #include "shell/EventNames.h"
 #include "shell/TTEventDispatcher.h"
 

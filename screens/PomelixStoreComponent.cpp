@@ -5,6 +5,7 @@
 
 #include "data/ConfigMan.h"
 #include "data/PlayerMan.h"
+#include "data/ScreenArt.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/templates/ObjectTemplate.h"
@@ -17,7 +18,6 @@
 #include "flow/StoreMan.h"
 #include "screens/GetItemComponent.h"
 #include "screens/PomelixSkinPageComponent.h"
-#include "screens/ScreenArt.h"
 #include "shell/EventNames.h"
 #include "shell/TTEventDispatcher.h"
 

@@ -4,6 +4,7 @@
 
 #include "data/ConfigMan.h"
 #include "data/Configs.h"
+#include "data/ScreenArt.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
@@ -14,7 +15,6 @@
 #include "flow/PopupMan.h"
 #include "flow/StoreMan.h"
 #include "presentation/AudioPlayer.h"
-#include "screens/ScreenArt.h"
 #include "screens/Wheel.h"
 #include "services/AdsManager.h"
 #include "services/AnalyseManager.h"

@@ -1,7 +1,8 @@
 #pragma once
 // [SECTION] RegisterScreens: the dialog components by the names the templates use, and the
-// level view's requests routed to the real dialogs.
+// requests of the flow and the level view routed to the real dialogs.
 
-/// Registers every component of screens/ and points the level view's screen requests (result
-/// screen, skin store, notice, "is a dialog open") at the dialogs. Call once at start-up.
+/// Registers every component of screens/ and installs every ScreenRequests hook (the dialogs the
+/// flow and the level view open, "is a dialog open", "is a chest room on top"). Call once at
+/// start-up, after RegisterGameplayComponents.
 void RegisterScreensComponents();

@@ -7,7 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "services/AdsManager.h"
-#include "shell/AppsMan.h"
+#include "services/AppsMan.h"
 
 void ReviveComponent::CreateAndPop(std::function<void(bool)> reviveCallback) {
   ReviveComponent* dialog = Make<ReviveComponent>(kTemplate);

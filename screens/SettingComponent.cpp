@@ -10,6 +10,7 @@
 #include "screens/PomelixDebugComponent.h"
 #include "services/ShareManager.h"
 #include "shell/AppConstant.h"
+#include "shell/GameLanguage.h"
 
 namespace {
 
@@ -33,12 +34,31 @@ void SettingComponent::InitWith() {
   UpdateAudio();
   UpdateMusic();
   UpdateVibrate();
+  UpdateLanguage();
   if (engine::Text* version = lblVersion.get()) version->text = "v" + Utils::GetVersion();
 }
 
 void SettingComponent::UpdateAudio() { ShowSwitch(ndAudioOn, ndAudioOff, AudioPlayer::IsEffectOn()); }
 void SettingComponent::UpdateMusic() { ShowSwitch(ndMusicOn, ndMusicOff, AudioPlayer::IsMusicOn()); }
 void SettingComponent::UpdateVibrate() { ShowSwitch(ndVibrateOn, ndVibrateOff, AudioPlayer::IsVibrateOn()); }
+
+void SettingComponent::UpdateLanguage() {
+  const std::string& now = engine::Localization::CurrentLanguage();
+  if (engine::SceneObject* o = ndChineseOn.get()) o->SetActive(now == "Chinese");
+  if (engine::SceneObject* o = ndEnglishOn.get()) o->SetActive(now == "English");
+}
+
+void SettingComponent::ChineseClicked() {
+  PlayButtonSound();
+  GameLanguage::Choose("Chinese");
+  UpdateLanguage();
+}
+
+void SettingComponent::EnglishClicked() {
+  PlayButtonSound();
+  GameLanguage::Choose("English");
+  UpdateLanguage();
+}
 
 void SettingComponent::AudioClicked() {
   // The click is heard before the effects go silent.

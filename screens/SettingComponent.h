@@ -1,6 +1,6 @@
 #pragma once
 // [SECTION] SettingComponent: the settings dialog ("Prefabs/SettingView", shared by the family):
-// sound, music and vibration switches, feedback mail, the version.
+// sound, music and vibration switches, the language, feedback mail, the version.
 
 #include <string>
 #include <tuple>
@@ -30,6 +30,8 @@ class SettingComponent : public DialogComponent {
   engine::Ref<engine::SceneObject> ndMusicOn;
   engine::Ref<engine::SceneObject> ndMusicOff;
   engine::Ref<engine::Text> lblVersion;
+  engine::Ref<engine::SceneObject> ndChineseOn;  // shown while the game is in Chinese
+  engine::Ref<engine::SceneObject> ndEnglishOn;  // shown while it is in English
 
   /// Makes the dialog, InitWith, Popup.
   static void CreateAndPop();
@@ -39,6 +41,8 @@ class SettingComponent : public DialogComponent {
   void UpdateAudio();
   void UpdateMusic();
   void UpdateVibrate();
+  /// Marks the language the game is in.
+  void UpdateLanguage();
 
   // Buttons (each plays "button" first).
   /// Flips the sound effects.
@@ -47,6 +51,9 @@ class SettingComponent : public DialogComponent {
   void MusicClicked();
   /// Flips the vibration.
   void VibrateClicked();
+  /// Switch the game to that language and store the choice; the captions on screen follow.
+  void ChineseClicked();
+  void EnglishClicked();
   /// Asks the Java side for a feedback mail to AppConstant::FeedBackEmail.
   void ContactClicked();
   /// Closes.
@@ -59,10 +66,14 @@ class SettingComponent : public DialogComponent {
       engine::Field("ndVibrateOn", &SettingComponent::ndVibrateOn),
       engine::Field("ndVibrateOff", &SettingComponent::ndVibrateOff),
       engine::Field("ndMusicOn", &SettingComponent::ndMusicOn), engine::Field("ndMusicOff", &SettingComponent::ndMusicOff),
-      engine::Field("lblVersion", &SettingComponent::lblVersion)};
+      engine::Field("lblVersion", &SettingComponent::lblVersion),
+      engine::Field("ndChineseOn", &SettingComponent::ndChineseOn),
+      engine::Field("ndEnglishOn", &SettingComponent::ndEnglishOn)};
   static constexpr auto Methods = std::tuple{engine::Method("AudioClicked", &SettingComponent::AudioClicked),
                                              engine::Method("MusicClicked", &SettingComponent::MusicClicked),
                                              engine::Method("VibrateClicked", &SettingComponent::VibrateClicked),
+                                             engine::Method("ChineseClicked", &SettingComponent::ChineseClicked),
+                                             engine::Method("EnglishClicked", &SettingComponent::EnglishClicked),
                                              engine::Method("ContactClicked", &SettingComponent::ContactClicked),
                                              engine::Method("CloseClicked", &SettingComponent::CloseClicked),
                                              engine::Method("VersionClicked", &SettingComponent::VersionClicked)};

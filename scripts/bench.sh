@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Measures the game: builds Release with the benchmarks, runs every benchmark under bench/ and the
 # whole-run measurements of the built binary (start-up, a 50-level session with the bot headless,
-# the busiest level offscreen), prints the figures and rewrites the Performance figures of
-# README.md (between its performance markers). Raw results go to build/bench/.
+# the busiest level offscreen), prints the figures and rewrites them: every table in
+# docs/performance.md, the machine line and the budgets in README.md (each between its markers).
+# Raw results go to build/bench/.
 #
 # usage: scripts/bench.sh [--no-build] [--no-readme] [--skip-micro] [--skip-offscreen]
+#        --no-readme leaves both pages alone
 # env:   POMELIX_BENCH_STARTUP_RUNS (15), POMELIX_BENCH_LEVELS (50), POMELIX_JOBS
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -105,5 +107,5 @@ json.dump(env, open(sys.argv[1], "w"))
 EOF
 
 report=(python3 scripts/bench_report.py "$out")
-[ "$readme" = 1 ] && report+=(--readme README.md)
+[ "$readme" = 1 ] && report+=(--page docs/performance.md --summary README.md)
 "${report[@]}"

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""Turns the raw results of scripts/bench.sh (build/bench/) into the figures: prints them and, with
---readme FILE, rewrites the part of FILE between <!-- performance:begin --> and
-<!-- performance:end -->."""
+"""Turns the raw results of scripts/bench.sh (build/bench/) into the figures: prints them; with
+--page FILE rewrites the part of FILE between <!-- performance:begin --> and <!-- performance:end -->
+with every table (docs/performance.md), and with --summary FILE the part between
+<!-- performance-summary:begin --> and <!-- performance-summary:end --> with the machine line and
+the budgets (README.md). --readme FILE is the older name of --summary."""
 
 import argparse
 import glob
@@ -13,6 +15,19 @@ import sys
 
 BEGIN = "<!-- performance:begin -->"
 END = "<!-- performance:end -->"
+SUMMARY_BEGIN = "<!-- performance-summary:begin -->"
+SUMMARY_END = "<!-- performance-summary:end -->"
+
+
+def rewrite(path, begin, end, parts, what):
+    """Replaces the text between the markers of path with the Markdown parts."""
+    text = open(path).read()
+    if begin not in text or end not in text:
+        sys.exit(f"{path}: the markers {begin} and {end} are missing")
+    head, rest = text.split(begin, 1)
+    _, tail = rest.split(end, 1)
+    open(path, "w").write(head + begin + "\n" + "\n\n".join(parts) + "\n" + end + tail)
+    print(f"\n{path}: {what} rewritten")
 
 
 def events(path):
@@ -103,7 +118,8 @@ def session(results, name):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("results")
-    ap.add_argument("--readme")
+    ap.add_argument("--page", help="the performance page: every table")
+    ap.add_argument("--summary", "--readme", help="the README: the machine line and the budgets")
     args = ap.parse_args()
     r = args.results
     env = json.load(open(os.path.join(r, "env.json")))
@@ -168,6 +184,7 @@ def main():
                      f"median {w['median_us'] / 1000:.2f} ms, p99 {w['p99_us'] / 1000:.2f} ms, "
                      f"max {w['max_us'] / 1000:.2f} ms", "`bench_save`"])
     section("Budgets", ["what", "budget", "measured", "source"], rows)
+    summary = list(md)
 
     # --- session per level
     if end:
@@ -236,14 +253,10 @@ def main():
         section("Other benchmarks (time per iteration, wall clock)", ["executable", "benchmark", "figures"], rows)
 
     print("\n".join(txt))
-    if args.readme:
-        text = open(args.readme).read()
-        if BEGIN not in text or END not in text:
-            sys.exit(f"{args.readme}: the markers {BEGIN} and {END} are missing")
-        head, rest = text.split(BEGIN, 1)
-        _, tail = rest.split(END, 1)
-        open(args.readme, "w").write(head + BEGIN + "\n" + "\n\n".join(md) + "\n" + END + tail)
-        print(f"\n{args.readme}: Performance figures rewritten")
+    if args.page:
+        rewrite(args.page, BEGIN, END, md, "performance figures")
+    if args.summary:
+        rewrite(args.summary, SUMMARY_BEGIN, SUMMARY_END, summary, "performance summary")
 
 
 if __name__ == "__main__":

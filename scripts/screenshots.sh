@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Regenerates the pictures in docs/screenshots/: the game in play (offscreen, with the real
-# renderer) in each look of the world, every skin's icon, the widget demo, every dialog and the
-# cut fruits. Builds Release first.
+# renderer) in each look of the world, every skin's icon, the widget demo, every dialog (again in
+# English in en/) and the cut fruits. Builds Release first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -45,9 +45,12 @@ build/release/tools/skinicons/skinicons --assets assets --out "$tmp/icons" --she
 # Every widget of the UI toolkit.
 build/release/tests/engine/ui/ui_demo "$out/widgets.png" --gl 1 >/dev/null 2>&1
 
-# Every dialog.
+# Every dialog of the generator's table and the title menu, in Chinese (the default) and in English.
 build/release/tests/screens/dialog_shots "$out" >/dev/null 2>&1
-build/release/tests/screens2/screens2_shots "$out" --menu >/dev/null 2>&1
+mkdir -p "$out/en"
+build/release/tests/screens/dialog_shots "$out/en" --lang English >/dev/null 2>&1
+printf '%s\n' '{"at": 1.5, "screenshot": "'"$out"'/en/game_start.png"}' '{"at": 1.6, "quit": true}' > "$tmp/start_en.jsonl"
+"$bin" --offscreen --seed 5 --language English --data-dir "$tmp/start_en" --script "$tmp/start_en.jsonl" 2>/dev/null
 
 # Every non-convex fruit cut open by the game's side cut, its cut faces turned to the camera.
 build/release/tools/skinicons/skinicons --cuts "$out/skin_cuts.png" --assets assets >/dev/null 2>&1

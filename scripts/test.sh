@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs the whole test suite twice: in Release and
 # under AddressSanitizer + UndefinedBehaviorSanitizer; then fuzzes every reader of outside or
-# stored input for a short time (clang, libFuzzer). Fails on any failure.
+# stored input for a short time (clang, libFuzzer); then builds the browser version and plays it
+# in headless Chromium with real touches. Fails on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -33,4 +34,7 @@ fi
 
 echo "== Fuzz (libFuzzer + ASan + UBSan, a short run of each target)"
 scripts/fuzz.sh --smoke "${POMELIX_FUZZ_SMOKE_SECONDS:-20}"
+echo "== Web (the browser build in headless Chromium)"
+scripts/web.sh
+/usr/bin/python3 tests/web/run_tests.py build/web
 echo "== all tests passed"

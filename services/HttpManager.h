@@ -10,6 +10,8 @@
 #include "engine/core/Routine.h"
 #include "shell/SceneSingleton.h"
 
+#include "engine/net/HttpBounds.h"
+
 namespace engine {
 class HttpClient;
 }
@@ -29,10 +31,12 @@ class HttpManager : public SceneSingleton<HttpManager> {
   /// Cancels what is still running; nothing reports.
   ~HttpManager() override;
 
-  /// Starts a GET of url; action gets the result in a later frame.
-  void DoGet(const std::string& url, HttpAction action);
+  /// Starts a GET of url; action gets the result in a later frame. The answer keeps to bounds
+  /// (size after decompression, times); one passed fails the request with the bound's text.
+  void DoGet(const std::string& url, HttpAction action, const engine::HttpBounds& bounds = {});
   /// Starts a POST of localPs as "application/x-www-form-urlencoded"; reports like DoGet.
-  void DoPost(const std::string& url, const HttpFormParams& localPs, HttpAction action);
+  void DoPost(const std::string& url, const HttpFormParams& localPs, HttpAction action,
+              const engine::HttpBounds& bounds = {});
 
   /// Advances the transfers once per frame.
   void Update() override;
@@ -41,6 +45,11 @@ class HttpManager : public SceneSingleton<HttpManager> {
 
   /// Requests started and not yet reported.
   size_t PendingCount() const;
+
+  /// Bounds for a configuration answer (a few small fields): 64 KB after decompression, so that
+  /// parsing it on the game thread stays well inside a frame (about 1.5 ms at the cap; 20 ms at 1 MB).
+  static engine::HttpBounds ConfigurationBounds();
+  static constexpr std::size_t kConfigurationAnswerBytes = 64 * 1024;
 
   /// Milliseconds each frame may wait for the network while requests run (headless runs, whose
   /// frames take no real time; 0 in a window, where a frame never waits).
@@ -52,6 +61,6 @@ class HttpManager : public SceneSingleton<HttpManager> {
 
  private:
   struct Result;
-  engine::Routine Run(std::string url, bool post, HttpFormParams form, HttpAction action);
+  engine::Routine Run(std::string url, bool post, HttpFormParams form, HttpAction action, engine::HttpBounds bounds);
   std::unique_ptr<engine::HttpClient> client_;
 };

@@ -8,7 +8,7 @@
 #include "presentation/AudioPlayer.h"
 #include "presentation/Utils.h"
 #include "services/AnalyseManager.h"
-#include "shell/AppsMan.h"
+#include "services/AppsMan.h"
 
 void ImportComponent::OnStart() {
   if (!AppsMan::Instance()->IsCrossOpened()) {
@@ -29,7 +29,7 @@ void ImportComponent::Update() {
 
 void ImportComponent::RandomIcon() {
   currentCfg = AppsMan::Instance()->GetRandomPromCfg(AppName::Jastrel);
-  if (engine::Image* image = icon.get()) image->sprite = Utils::GetSpriteFrame("UI", currentCfg.icon, true);
+  if (engine::Image* image = icon.get()) Utils::SetSpriteFrame(*image, "UI", currentCfg.icon, true);
 }
 
 void ImportComponent::ClickIcon() {

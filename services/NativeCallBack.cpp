@@ -31,7 +31,7 @@ bool NativeCallBack::Receive(const std::string& method, const std::string& arg) 
       return true;
     }
   }
-  engine::Log::Warn("NativeCallBack: no handler for message " + method + "; ignored");
+  engine::Log::Warn("NativeCallBack: no handler for message " + engine::Log::Excerpt(method) + "; ignored");
   return false;
 }
 

@@ -23,7 +23,8 @@ bool NativeMessagePump::Deliver(const engine::NativeMessage& message) {
   engine::SceneObject* target = engine::Engine::Get().scenes().FindObject(message.object);
   NativeCallBack* receiver = target ? target->GetComponent<NativeCallBack>() : nullptr;
   if (!receiver || !receiver->isActiveAndEnabled()) {
-    engine::Log::Warn("native message " + message.method + " for \"" + message.object + "\": no receiver; dropped");
+    engine::Log::Warn("native message " + engine::Log::Excerpt(message.method) + " for \"" + engine::Log::Excerpt(message.object) +
+                      "\": no receiver; dropped");
     return false;
   }
   return receiver->Receive(message.method, message.arg);

@@ -2,7 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "presentation/AudioPlayer.h"
-#include "shell/AppsMan.h"
+#include "services/AppsMan.h"
 
 void PlayerOtherComponent::PlayOtherClicked() {
   AudioPlayer::Instance()->PlayEffectByKey("button");

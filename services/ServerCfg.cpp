@@ -4,13 +4,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonText.h"
+
 namespace {
 
 bool ReadInt(const nlohmann::json& j, const char* key, int& out, std::string& error) {
   auto it = j.find(key);
   if (it == j.end()) return true;
   if (!it->is_number_integer() || *it < std::numeric_limits<int>::min() || *it > std::numeric_limits<int>::max()) {
-    error = std::string(key) + " is not a whole number: " + it->dump();
+    error = std::string(key) + " is not a whole number: " + engine::JsonText::Excerpt(*it);
     return false;
   }
   out = it->get<int>();
@@ -21,7 +23,7 @@ bool ReadBool(const nlohmann::json& j, const char* key, bool& out, std::string& 
   auto it = j.find(key);
   if (it == j.end()) return true;
   if (!it->is_boolean()) {
-    error = std::string(key) + " is not a bool: " + it->dump();
+    error = std::string(key) + " is not a bool: " + engine::JsonText::Excerpt(*it);
     return false;
   }
   out = it->get<bool>();
@@ -31,9 +33,10 @@ bool ReadBool(const nlohmann::json& j, const char* key, bool& out, std::string& 
 }  // namespace
 
 bool ServerCfg::FromJson(const std::string& text, ServerCfg& out, std::string& error) {
-  const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  std::string problem;
+  const nlohmann::json j = engine::JsonText::Parse(text, &problem);
   if (j.is_discarded() || !j.is_object()) {
-    error = "not a JSON object";
+    error = problem.empty() ? "not a JSON object" : "not a JSON object: " + problem;
     return false;
   }
   ServerCfg cfg;

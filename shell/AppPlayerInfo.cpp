@@ -1,8 +1,9 @@
 #include "shell/AppPlayerInfo.h"
 
-#include <limits>
-
 #include <nlohmann/json.hpp>
+
+#include "engine/core/JsonText.h"
+#include "engine/templates/WholeNumber.h"
 
 std::string AppPlayerInfo::ToJson() const {
   nlohmann::ordered_json j;
@@ -13,9 +14,10 @@ std::string AppPlayerInfo::ToJson() const {
 }
 
 bool AppPlayerInfo::FromJson(const std::string& text, AppPlayerInfo& out, std::string& error) {
-  const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  std::string problem;
+  const nlohmann::json j = engine::JsonText::Parse(text, &problem);
   if (j.is_discarded() || !j.is_object()) {
-    error = "not a JSON object";
+    error = problem.empty() ? "not a JSON object" : "not a JSON object: " + problem;
     return false;
   }
   AppPlayerInfo info;
@@ -27,24 +29,27 @@ bool AppPlayerInfo::FromJson(const std::string& text, AppPlayerInfo& out, std::s
     for (const auto& [key, value] : it->items()) {
       AppName name;
       if (!AppNameFromString(key, name) || name == AppName::None) {
-        error = "playCount names no title: " + key;
+        error = "playCount names no title: " + engine::Log::Excerpt(key);
         return false;
       }
-      if (!value.is_number_integer() || value < 0 || value > std::numeric_limits<int>::max()) {
-        error = "playCount of " + key + " is not a count: " + value.dump();
+      // A count written as 3.0 is still a count; a fraction or a negative number is not.
+      int count = 0;
+      if (!engine::ReadWholeNumber(value, count) || count < 0) {
+        error = "playCount of " + engine::Log::Excerpt(key) + " is not a count: " + engine::JsonText::Excerpt(value);
         return false;
       }
-      info.playCount[name] = value.get<int>();
+      info.playCount[name] = count;
     }
   }
   if (auto it = j.find("latestPlayApp"); it != j.end()) {
-    const bool inRange = it->is_number_integer() && *it >= static_cast<int>(AppName::None) &&
-                         *it <= static_cast<int>(AppName::Yorvell);
+    int number = 0;
+    const bool inRange = engine::ReadWholeNumber(*it, number) && number >= static_cast<int>(AppName::None) &&
+                         number <= static_cast<int>(AppName::Yorvell);
     if (!inRange) {
-      error = "latestPlayApp is not a title number: " + it->dump();
+      error = "latestPlayApp is not a title number: " + engine::JsonText::Excerpt(*it);
       return false;
     }
-    info.latestPlayApp = static_cast<AppName>(it->get<int>());
+    info.latestPlayApp = static_cast<AppName>(number);
   }
   out = std::move(info);
   return true;

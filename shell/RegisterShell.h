@@ -1,6 +1,5 @@
 #pragma once
-// [SECTION] The scene components of the app shell, registered for templates and scenes.
+// [SECTION] The scene components of the app shell's ground, registered for templates and scenes.
 
-/// Registers GamePrepare, LoadingScene, LoadingResourcesScene, BackComponent, ClearPlayerPreb,
-/// DelayedCall and TitleButton.
+/// Registers ClearPlayerPreb and DelayedCall. Call once at start-up, first of the game's layers.
 void RegisterShellComponents();

@@ -18,6 +18,7 @@
 /// same method to the same object, however often they are made.
 class TTListenerSelector {
  public:
+  /// Binds method to target; a scene component target is held weakly (see TargetAlive).
   template <class C>
   static TTListenerSelector Of(C* target, void (C::*method)(TTEvent&)) {
     TTListenerSelector s;
@@ -34,10 +35,13 @@ class TTListenerSelector {
   friend bool operator==(const TTListenerSelector& a, const TTListenerSelector& b) {
     return a.target_ == b.target_ && a.methodType_ == b.methodType_ && a.methodBytes_ == b.methodBytes_;
   }
+  /// The bound object (compare only; it may be gone).
   const void* target() const { return target_; }
   /// False when the target is a scene component that has been destroyed.
   bool TargetAlive() const { return !targetRef_.id() || bool(targetRef_); }
+  /// Calls the method with e; the caller checks TargetAlive first.
   void operator()(TTEvent& e) const { call_(e); }
+  /// The target for log lines: its object's name and component type, or its C++ type.
   std::string DescribeTarget() const { return describe_ ? describe_() : "null"; }
 
  private:
@@ -68,14 +72,17 @@ class TTEventDispatcher : public SceneSingleton<TTEventDispatcher> {
  public:
   /// False for an empty name; a duplicate registration is added anyway (with a warning).
   bool AddEventListener(const std::string& name, const TTListenerSelector& handler);
+  /// handler is registered for name.
   bool HasEventListener(const std::string& name, const TTListenerSelector& handler) const;
   /// Removes the first registration of that handler; false when there was none.
   bool RemoveEventListener(const std::string& name, const TTListenerSelector& handler);
+  /// Removes every registration whose handler is bound to target (targetText names it in the log).
   void RemoveAllEventListenersWithTarget(const void* target, const std::string& targetText = "");
   /// The empty name clears the whole table (true); another name clears its list (false).
   bool RemoveAllEventListeners(const std::string& name);
   /// Delivers to the handlers registered at the start; returns how many there were.
   int DispatchEvent(const std::string& name, std::shared_ptr<ITTEventData> data = nullptr);
+  /// The same for a prepared event record.
   int DispatchEvent(TTEvent& event);
 
  private:

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "app/Autoplay.h"
+#include "app/RegisterGame.h"
 #include "data/ConfigMan.h"
 #include "data/PlayerMan.h"
-#include "engine/audio/RegisterAudio.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -21,23 +21,16 @@
 #include "engine/native/NativeBridgeDouble.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/RegisterPhysics.h"
 #include "engine/platform/Platform.h"
-#include "engine/render/RegisterRender.h"
 #include "engine/resources/Resources.h"
 #include "engine/storage/Prefs.h"
 #include "engine/templates/ObjectTemplate.h"
-#include "engine/ui/RegisterUi.h"
 #include "flow/GameMan.h"
 #include "gameplay/FruitLevelComponent.h"
 #include "gameplay/PomelixGameView.h"
-#include "gameplay/RegisterGameplay.h"
-#include "presentation/RegisterPresentation.h"
 #include "services/AdsManager.h"
 #include "services/AndroidUtils.h"
-#include "services/RegisterServices.h"
 #include "shell/AppConstant.h"
-#include "shell/RegisterShell.h"
 
 namespace {
 
@@ -70,14 +63,7 @@ class Game {
     engine::Resources::SetRoot(POMELIX_ASSETS_DIR);
     e.scenes().SetSource(std::make_unique<engine::TemplateSceneSource>());
     static const bool registered = [] {
-      engine::RegisterRenderComponents();
-      engine::RegisterUiComponents();
-      engine::RegisterPhysicsComponents();
-      engine::RegisterAudioComponents();
-      RegisterServicesComponents();
-      RegisterShellComponents();
-      RegisterPresentationComponents();
-      RegisterGameplayComponents();
+      pomelix_app::RegisterGame(pomelix_app::GameLayer::Gameplay);
       return true;
     }();
     (void)registered;
@@ -107,7 +93,7 @@ class Game {
     engine::Engine::Get().scenes().LoadScene("Pomelix_GameScene");
     for (int i = 0; i < 10; ++i) {
       engine::Engine::Get().RunFrame(1.0 / 60);
-      PomelixGameView* v = GameMan::Instance()->gameView.get();
+      PomelixGameView* v = PomelixGameView::Current();
       if (v && v->level()) return v;
     }
     return nullptr;

@@ -12,7 +12,7 @@ namespace engine {
 std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& file, const std::string& path,
                                                std::string& error) {
   std::string bytes;
-  if (!ReadFileText(file, bytes, error)) return nullptr;
+  if (!ReadFileText(file, bytes, error, RegularFile::kContentBinaryBytes)) return nullptr;
   auto clip = Decode(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), file.string(), error);
   if (clip) clip->name_ = path;
   return clip;

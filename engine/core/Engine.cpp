@@ -1,5 +1,6 @@
 #include "engine/core/Engine.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "engine/core/Component.h"
@@ -96,6 +97,13 @@ void Engine::OnComponentDisabled(Component& c) {
     ++liveHoles_;
   }
   c.liveIndex_ = static_cast<size_t>(-1);
+  // A component disabled (or buried with its object) before its first flush leaves the start
+  // queue: its storage may be freed at the end of this frame, before the next flush reads it.
+  // Enabled again, it is queued again.
+  if (c.startQueued_) {
+    std::replace(startQueue_.begin(), startQueue_.end(), &c, static_cast<Component*>(nullptr));
+    c.startQueued_ = false;
+  }
 }
 
 void Engine::FlushStarts() {
@@ -104,6 +112,7 @@ void Engine::FlushStarts() {
     std::vector<Component*> queue;
     queue.swap(startQueue_);
     for (Component* c : queue) {
+      if (!c) continue;  // left the queue when it was disabled
       c->startQueued_ = false;
       if (c->IsAlive() && c->enableCalled_ && !c->started_) {
         c->started_ = true;

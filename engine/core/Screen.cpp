@@ -2,17 +2,22 @@
 
 namespace engine {
 namespace {
-int g_width = 720;
-int g_height = 1280;
+Letterbox g_box = Letterbox::Whole(720, 1280);
 float g_dpi = 0.0f;
 }  // namespace
 
-int Screen::width() { return g_width; }
-int Screen::height() { return g_height; }
+int Screen::width() { return g_box.width; }
+int Screen::height() { return g_box.height; }
 float Screen::dpi() { return g_dpi; }
+const Letterbox& Screen::letterbox() { return g_box; }
+
 void Screen::Set(int width, int height, float dpi) {
-  if (width > 0) g_width = width;
-  if (height > 0) g_height = height;
+  g_box = Letterbox::Whole(width > 0 ? width : g_box.width, height > 0 ? height : g_box.height);
+  g_dpi = dpi;
+}
+
+void Screen::Set(const Letterbox& picture, float dpi) {
+  g_box = picture;
   g_dpi = dpi;
 }
 

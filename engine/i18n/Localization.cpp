@@ -6,6 +6,8 @@
 #include <set>
 #include <utility>
 
+#include "engine/core/JsonText.h"
+
 namespace engine {
 namespace {
 
@@ -41,7 +43,7 @@ bool ReadTable(const nlohmann::json& root, Table& table, std::string* error) {
   std::set<std::string, std::less<>> seen;
   for (const auto& language : *languages) {
     if (!language.is_string() || language.get_ref<const std::string&>().empty()) {
-      return Fail(error, "\"languages\" holds " + language.dump() + ", not a language name");
+      return Fail(error, "\"languages\" holds " + JsonText::Excerpt(language) + ", not a language name");
     }
     const auto& name = language.get_ref<const std::string&>();
     if (!seen.insert(name).second) return Fail(error, "language \"" + name + "\" is listed twice");
@@ -80,12 +82,9 @@ void WarnOnce(std::string_view term, const std::string& text) {
 }  // namespace
 
 bool Localization::LoadTable(std::string_view jsonText, std::string* error) {
-  nlohmann::json root;
-  try {
-    root = nlohmann::json::parse(jsonText);
-  } catch (const nlohmann::json::exception& e) {
-    return Fail(error, e.what());
-  }
+  std::string problem;
+  const nlohmann::json root = JsonText::Parse(jsonText, &problem);
+  if (root.is_discarded()) return Fail(error, problem);
   Table table;
   if (!ReadTable(root, table, error)) return false;
 

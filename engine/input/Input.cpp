@@ -13,6 +13,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
+#include "engine/input/InputCapture.h"
 
 namespace engine {
 namespace {
@@ -32,10 +33,16 @@ constexpr SdlFingerKey kMouseKey{INT64_MIN, 0};
 constexpr size_t kMaxQueuedEvents = 4096;
 
 struct InputState {
-  std::vector<Touch> touches;                  // the current frame's list
+  std::vector<Touch> touches;                  // the current frame's fingers, captured ones included
+  std::vector<Touch> visible;                  // the fingers no capture holds: what readers see
   std::deque<PendingEvent> queue;              // events not yet turned into touches
   std::map<SdlFingerKey, int> sdlFingers;      // SDL finger -> our finger id, while down
+  std::vector<InputCapture*> captures;         // bottom first
+  std::map<int, InputCapture*> held;           // captured finger -> its capture (nullptr: removed since)
   bool warnedOverflow = false;
+  bool backQueued = false;                     // back pressed since the frame began
+  bool backThisFrame = false;
+  bool backTaken = false;
 };
 
 InputState& S() {
@@ -89,6 +96,8 @@ void SdlDown(SdlFingerKey key, glm::vec2 p) {
     Enqueue(s.sdlFingers[key], EventKind::Move, p);
     return;
   }
+  // The bars beside the picture are not the game's; a finger that goes down there is ignored.
+  if (!Screen::letterbox().Contains(p)) return;
   const int id = AllocateId();
   s.sdlFingers[key] = id;
   Enqueue(id, EventKind::Down, p);
@@ -106,22 +115,69 @@ void SdlUp(SdlFingerKey key, glm::vec2 p, EventKind kind) {
   S().sdlFingers.erase(it);
 }
 
-// Window coordinates (points, y down) to screen pixels (y up); HiDPI windows have more pixels than points.
+// Window coordinates (points, y down) to picture pixels (y up); HiDPI windows have more pixels than points.
 glm::vec2 MouseToScreen(uint32_t windowId, int x, int y) {
-  float sx = 1.0f, sy = 1.0f;
+  const Letterbox& box = Screen::letterbox();
+  glm::vec2 view(float(box.surfaceWidth), float(box.surfaceHeight));
   if (SDL_Window* w = SDL_GetWindowFromID(windowId)) {
     int ww = 0, wh = 0;
     SDL_GetWindowSize(w, &ww, &wh);
-    if (ww > 0 && wh > 0) {
-      sx = float(Screen::width()) / float(ww);
-      sy = float(Screen::height()) / float(wh);
-    }
+    if (ww > 0 && wh > 0) view = {float(ww), float(wh)};
   }
-  return {float(x) * sx, float(Screen::height()) - float(y) * sy};
+  return box.ViewToPicture({float(x), float(y)}, view);
 }
 
-glm::vec2 FingerToScreen(float nx, float ny) {
-  return {nx * float(Screen::width()), (1.0f - ny) * float(Screen::height())};
+glm::vec2 FingerToScreen(float nx, float ny) { return Screen::letterbox().ViewToPicture({nx, ny}, {1.0f, 1.0f}); }
+
+bool Ends(const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; }
+
+bool Registered(const InputCapture* c) {
+  const auto& list = S().captures;
+  return std::find(list.begin(), list.end(), c) != list.end();
+}
+
+// Splits the frame's fingers between the captures and everyone else, then hands the captures
+// theirs; the back key goes to the top capture that takes it.
+void Distribute() {
+  InputState& s = S();
+  s.visible.clear();
+  std::vector<std::pair<InputCapture*, Touch>> deliveries;
+  for (const Touch& t : s.touches) {
+    auto held = s.held.find(t.fingerId);
+    if (held == s.held.end()) {
+      InputCapture* taker = nullptr;
+      for (auto it = s.captures.rbegin(); it != s.captures.rend() && !taker; ++it) {
+        if ((*it)->WantsTouch(t)) taker = *it;
+      }
+      if (!taker) {
+        s.visible.push_back(t);
+        continue;
+      }
+      held = s.held.emplace(t.fingerId, taker).first;
+      if (t.phase != TouchPhase::Began) {
+        // Whoever saw it begin lets it go without acting on it.
+        Touch cancel = t;
+        cancel.phase = TouchPhase::Canceled;
+        s.visible.push_back(cancel);
+      }
+    }
+    if (held->second) deliveries.emplace_back(held->second, t);
+    if (Ends(t)) s.held.erase(held);
+  }
+  for (const auto& [capture, touch] : deliveries) {
+    if (Registered(capture)) capture->OnCapturedTouch(touch);
+  }
+  s.backThisFrame = s.backQueued;
+  s.backQueued = false;
+  s.backTaken = false;
+  if (!s.backThisFrame) return;
+  const std::vector<InputCapture*> captures = s.captures;  // a capture may remove itself
+  for (auto it = captures.rbegin(); it != captures.rend(); ++it) {
+    if (Registered(*it) && (*it)->OnBack()) {
+      s.backTaken = true;
+      return;
+    }
+  }
 }
 
 Touch* Find(int fingerId) {
@@ -133,14 +189,19 @@ Touch* Find(int fingerId) {
 
 }  // namespace
 
-int Input::touchCount() { return static_cast<int>(S().touches.size()); }
+int Input::touchCount() { return static_cast<int>(S().visible.size()); }
 
 const Touch& Input::GetTouch(int index) {
   assert(index >= 0 && index < touchCount() && "Input::GetTouch: index out of range");
-  return S().touches[static_cast<size_t>(index)];
+  return S().visible[static_cast<size_t>(index)];
 }
 
-const Touch* Input::FindTouch(int fingerId) { return Find(fingerId); }
+const Touch* Input::FindTouch(int fingerId) {
+  for (const Touch& t : S().visible) {
+    if (t.fingerId == fingerId) return &t;
+  }
+  return nullptr;
+}
 
 void Input::HandleSdlEvent(const SDL_Event& e) {
   switch (e.type) {
@@ -167,6 +228,11 @@ void Input::HandleSdlEvent(const SDL_Event& e) {
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) return;
       SdlMove(kMouseKey, MouseToScreen(e.motion.windowID, e.motion.x, e.motion.y));
+      return;
+    case SDL_KEYDOWN:
+      if (e.key.repeat == 0 && (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK)) {
+        PressBack();
+      }
       return;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) CancelAll();
@@ -270,8 +336,38 @@ void Input::BeginFrame() {
   }
   s.queue = std::move(later);
   s.warnedOverflow = false;
+  Distribute();
 }
 
-void Input::Reset() { S() = InputState{}; }
+void Input::PressBack() { S().backQueued = true; }
+
+bool Input::ConsumeBack() {
+  InputState& s = S();
+  if (!s.backThisFrame || s.backTaken) return false;
+  s.backTaken = true;
+  return true;
+}
+
+bool Input::backPressed() { return S().backThisFrame; }
+
+void Input::AddCapture(InputCapture* capture) {
+  assert(capture && "Input::AddCapture: no capture");
+  if (!Registered(capture)) S().captures.push_back(capture);
+}
+
+void Input::RemoveCapture(InputCapture* capture) {
+  InputState& s = S();
+  std::erase(s.captures, capture);
+  for (auto& [finger, owner] : s.held) {
+    if (owner == capture) owner = nullptr;
+  }
+}
+
+void Input::Reset() {
+  // Captures belong to their owners, which remove them; a reset forgets only fingers and keys.
+  std::vector<InputCapture*> captures = std::move(S().captures);
+  S() = InputState{};
+  S().captures = std::move(captures);
+}
 
 }  // namespace engine

@@ -12,6 +12,9 @@ class InputSystem : public System {
   ~InputSystem() override;
   /// Builds this frame's touches (Input::BeginFrame).
   void OnInput() override;
+  /// A back key nobody took this frame is logged ("back: nothing to close"); on the desktop it
+  /// does nothing else.
+  void OnEndFrame() override;
 };
 
 }  // namespace engine

@@ -9,14 +9,16 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
+#include "engine/core/RegularFile.h"
 #include "engine/mesh/detail/TinyGltfConfig.h"
 
 namespace engine {
 namespace {
 
 constexpr const char* kEmptySubmeshKey = "emptySubmesh";  // primitive extras flag written by SaveMeshGltf
-constexpr uint64_t kMaxFileBytes = 512ull << 20;         // GLB sizes are 32-bit; far above any fruit mesh
+constexpr uint64_t kMaxFileBytes = RegularFile::kContentBinaryBytes;  // far above any fruit mesh
 constexpr size_t kMaxElements = size_t{1} << 26;         // per accessor; keeps size arithmetic far from overflow
 
 // [SECTION] tinygltf callbacks
@@ -357,24 +359,13 @@ bool AppendPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& pr
   return true;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& problem) {
-  std::ifstream file(path, std::ios::binary | std::ios::ate);
-  if (!file) {
-    problem = "cannot open file";
-    return false;
-  }
-  const std::streamoff size = file.tellg();
-  if (size < 0 || static_cast<uint64_t>(size) > kMaxFileBytes) {
-    problem = "size " + std::to_string(size) + " is not supported";
-    return false;
-  }
-  bytes.resize(static_cast<size_t>(size));
-  file.seekg(0);
-  if (!file.read(bytes.data(), size)) {
-    problem = "read error";
-    return false;
-  }
-  return true;
+// The JSON of a .gltf file, or of a .glb's first chunk; bytes that are no glTF at all go to the
+// loader whole, which refuses them.
+std::string_view GltfJsonPart(std::string_view bytes) {
+  if (bytes.size() < 20 || std::memcmp(bytes.data(), "glTF", 4) != 0) return bytes;
+  uint32_t chunkLength = 0;
+  std::memcpy(&chunkLength, bytes.data() + 12, sizeof chunkLength);  // little-endian, as glTF is
+  return bytes.substr(20, std::min<std::size_t>(chunkLength, bytes.size() - 20));
 }
 
 std::string TrimTrailingNewlines(std::string text) {
@@ -385,10 +376,9 @@ std::string TrimTrailingNewlines(std::string text) {
 }  // namespace
 
 bool LoadMeshGltf(const std::string& path, MeshData& mesh, std::string& error) {
-  std::string bytes, problem;
-  if (!ReadWholeFile(path, bytes, problem)) {
+  std::string bytes;
+  if (!RegularFile::Read(path, kMaxFileBytes, bytes, error)) {
     mesh.Clear();
-    error = path + ": " + problem;
     return false;
   }
   return LoadMeshGltfFromMemory(bytes, path, mesh, error);
@@ -403,7 +393,8 @@ bool LoadMeshGltfFromMemory(std::string_view bytes, const std::string& path, Mes
     return false;
   };
   if (bytes.size() > kMaxFileBytes) return fail("size " + std::to_string(bytes.size()) + " is not supported");
-  std::string problem;
+  // tinygltf copies "extras" and "extensions" by recursion: bound the nesting of the JSON first.
+  if (!JsonText::WithinDepth(GltfJsonPart(bytes))) return fail("malformed glTF: JSON " + JsonText::DepthError());
 
   tinygltf::TinyGLTF loader;
   loader.SetImageLoader(&SkipImage, nullptr);
@@ -432,6 +423,7 @@ bool LoadMeshGltfFromMemory(std::string_view bytes, const std::string& path, Mes
 
   bool hasColors = false;
   std::vector<VertexGroup> groups;
+  std::string problem;
   for (size_t p = 0; p < source.primitives.size(); ++p) {
     if (!AppendPrimitive(model, source.primitives[p], mesh, groups, hasColors, problem)) {
       return fail("mesh 0 primitive " + std::to_string(p) + ": " + problem);

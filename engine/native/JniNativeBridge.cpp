@@ -90,7 +90,7 @@ void JNICALL SendMessage(JNIEnv* env, jclass, jstring object, jstring method, js
         MessageField(env, arg, "arg")};
     std::lock_guard lock(gReceiverMutex);
     if (!gReceiver) {
-      Log::Warn("java: message " + message.object + "." + message.method + " arrived with no bridge; dropped");
+      Log::Warn("java: message " + Log::Excerpt(message.object) + "." + Log::Excerpt(message.method) + " arrived with no bridge; dropped");
       return;
     }
     gReceiver->Push(std::move(message));

@@ -36,11 +36,14 @@ struct StandInAdView {
   StandInScreen screen = StandInScreen::None;
   std::string placement;         // placement the full-screen ad was shown for; empty when none
   double countdownSeconds = 0;   // seconds left until the interstitial may close or the video ends
+  double videoProgress = 0;      // 0..1: how much of the rewarded video has played (1 on its end card)
   bool closeEnabled = false;     // PressClose() would close the screen now
   bool skipEnabled = false;      // PressSkip() would leave the video now
   bool bannerShown = false;      // a banner is on screen
   std::string bannerPlacement;   // where the banner is ("bottom", "top", ...); empty when none
   bool nativeAdLoaded = false;   // a native ad is available (the game only asks about it)
+  bool videoLoaded = false;      // a rewarded video is loaded and may be shown
+  bool interstitialLoaded = false;  // an interstitial is loaded and may be shown
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/native/detail/NativeMethodTable.h"
 #include "engine/native/detail/StandInAds.h"
@@ -132,16 +133,26 @@ void StandInSdk::TrackEvent(const std::string& name, const std::string& params) 
   if (dataDir_.empty()) return;
 
   nlohmann::json line{{"time", time_}, {"event", name}};
-  nlohmann::json parsed = nlohmann::json::parse(params, nullptr, false);
+  nlohmann::json parsed = JsonText::Parse(params);
   if (parsed.is_discarded()) {
-    Log::Warn("java: trackEvent " + name + ": parameters are not JSON, stored as text: " + params);
+    Log::Warn("java: trackEvent " + Log::Excerpt(name) + ": parameters are not JSON, stored as text: " + Log::Excerpt(params));
     line["params"] = params;
   } else {
     line["params"] = std::move(parsed);
   }
 
   const std::filesystem::path path = dataDir_ / kAnalyticsFile;
-  if (!analyticsFile_.is_open()) analyticsFile_.open(path, std::ios::app);
+  if (!analyticsFile_.is_open()) {
+    // Opening a FIFO for writing waits for a reader: only a regular file (or none yet) is opened.
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+      if (!analyticsFileFailed_) Log::Error("java: " + path.string() + " is not a regular file; events stay in memory");
+      analyticsFileFailed_ = true;
+      return;
+    }
+    analyticsFile_.open(path, std::ios::app);
+  }
   analyticsFile_ << Dump(line) << '\n';
   analyticsFile_.flush();
   if (!analyticsFile_) {
@@ -165,6 +176,9 @@ void StandInSdk::WriteNotifications() {
   const std::filesystem::path path = dataDir_ / kNotificationsFile;
   std::filesystem::path temp = path;
   temp += ".tmp";
+  std::error_code error;
+  // Whatever is left in the temporary's place (a FIFO would block the open) goes first.
+  std::filesystem::remove(temp, error);
   {
     std::ofstream out(temp, std::ios::trunc);
     out << Dump(list, 2) << '\n';
@@ -174,7 +188,6 @@ void StandInSdk::WriteNotifications() {
       return;
     }
   }
-  std::error_code error;
   std::filesystem::rename(temp, path, error);
   if (error) Log::Error("java: cannot replace " + path.string() + ": " + error.message());
 }

@@ -8,10 +8,12 @@
 #include <utility>
 #include <vector>
 
+#include "engine/net/HttpBounds.h"
+
 namespace engine {
 
 /// Completion of one request: (true, body) for a 2xx answer; (false, error text) otherwise,
-/// e.g. "HTTP 404" or curl's description of a network error.
+/// e.g. "HTTP 404", a passed bound's text (HttpBounds) or curl's description of a network error.
 using HttpCallback = std::function<void(bool success, std::string text)>;
 
 /// One form field of a POST, sent in the order given.
@@ -22,13 +24,13 @@ struct HttpFormField {
 
 /// HTTP client for the game thread. Requests run concurrently inside libcurl; nothing happens
 /// and no callback runs except inside Poll(), which never blocks. Not thread-safe: one thread.
-/// Every request gives up after kConnectTimeoutSeconds to connect or kTotalTimeoutSeconds in all.
+/// Every request keeps to its HttpBounds (size of the answer, connect, total and stall times):
+/// passing one aborts the transfer and fails the request with the bound's text.
 /// TLS peers are always verified; only http and https URLs (and redirects to them) are allowed.
 class HttpClient {
  public:
-  static constexpr long kConnectTimeoutSeconds = 10;  // seconds to establish the connection
-  static constexpr long kTotalTimeoutSeconds = 30;    // seconds for the whole transfer
-  static constexpr long kMaxRedirects = 5;            // redirects followed before failing
+  static constexpr long kMaxRedirects = 5;                     // redirects followed before failing
+  static constexpr std::size_t kMaxHeaderBytes = 64 * 1024;  // bytes of an answer's headers, redirects included
 
   /// A client with no request; initialises libcurl for the process on first use.
   HttpClient();
@@ -38,10 +40,10 @@ class HttpClient {
   HttpClient& operator=(const HttpClient&) = delete;
 
   /// Starts a GET. `done` runs exactly once from a later Poll(), unless cancelled first.
-  void Get(std::string url, HttpCallback done);
+  void Get(std::string url, HttpCallback done, const HttpBounds& bounds = {});
   /// Starts a POST of `fields` urlencoded as "application/x-www-form-urlencoded", in order.
   /// `done` runs exactly once from a later Poll(), unless cancelled first.
-  void PostForm(std::string url, std::vector<HttpFormField> fields, HttpCallback done);
+  void PostForm(std::string url, std::vector<HttpFormField> fields, HttpCallback done, const HttpBounds& bounds = {});
 
   /// Advances every transfer without blocking and runs the callbacks of those that completed,
   /// in completion order. A callback may start new requests or call Shutdown(), but must not
@@ -59,8 +61,10 @@ class HttpClient {
   /// Requests started and not yet delivered or cancelled.
   std::size_t PendingCount() const;
 
- private:
+  /// One transfer's state, known only to the implementation (its curl callbacks use it).
   struct Request;
+
+ private:
   void Start(std::unique_ptr<Request> request);
 
   void* multi_ = nullptr;                          // CURLM*, kept out of the header

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Screen.h"
+#include "engine/i18n/Localization.h"
 #include "engine/input/Input.h"
 #include "engine/native/StandInSdk.h"
 #include "engine/render/DrawList2D.h"
@@ -31,37 +32,61 @@ float Unit() { return static_cast<float>(Screen::width()) / 720.0f; }
 
 StandInAdOverlay::StandInAdOverlay(std::function<StandInSdk*()> sdk) : sdk_(std::move(sdk)) {
   white_ = Texture::FromPixels(2, 2, std::vector<uint8_t>(16, 255), false);
+  Input::AddCapture(this);
 }
 
-StandInAdOverlay::~StandInAdOverlay() = default;
+StandInAdOverlay::~StandInAdOverlay() { Input::RemoveCapture(this); }
 
-glm::vec4 StandInAdOverlay::closeRect() const {
+glm::vec4 StandInAdOverlay::closeRect() {
   const float u = Unit();
   const float s = 84 * u;
   return {Screen::width() - s - 24 * u, Screen::height() - s - 48 * u, s, s};
 }
 
-glm::vec4 StandInAdOverlay::skipRect() const {
+glm::vec4 StandInAdOverlay::skipRect() {
   const float u = Unit();
   return {24 * u, 48 * u, 220 * u, 84 * u};
 }
 
-void StandInAdOverlay::OnInput() {
+StandInAdOverlay::AdButton StandInAdOverlay::ButtonAt(const StandInAdView& view, glm::vec2 point) {
+  if (view.closeEnabled && Inside(closeRect(), point)) return AdButton::Close;
+  if (view.skipEnabled && Inside(skipRect(), point)) return AdButton::Skip;
+  return AdButton::None;
+}
+
+bool StandInAdOverlay::WantsTouch(const Touch&) {
   StandInSdk* sdk = sdk_ ? sdk_() : nullptr;
-  if (!sdk) return;
-  const StandInAdView view = sdk->AdView();
-  if (view.screen == StandInScreen::None) return;
-  for (int i = 0; i < Input::touchCount(); ++i) {
-    const Touch t = Input::GetTouch(i);
-    if (t.phase != TouchPhase::Ended) continue;
-    if (view.closeEnabled && Inside(closeRect(), t.position)) {
-      sdk->PressClose();
-    } else if (view.skipEnabled && Inside(skipRect(), t.position)) {
-      sdk->PressSkip();
-    }
+  return sdk && sdk->AdView().screen != StandInScreen::None;
+}
+
+void StandInAdOverlay::OnCapturedTouch(const Touch& t) {
+  StandInSdk* sdk = sdk_ ? sdk_() : nullptr;
+  const StandInAdView view = sdk ? sdk->AdView() : StandInAdView{};
+  if (t.phase == TouchPhase::Began) {
+    pressed_[t.fingerId] = ButtonAt(view, t.position);
+    return;
   }
-  // The ad's own view takes every touch; the game must not steer under it.
-  Input::CancelAll();
+  if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) return;
+  const auto it = pressed_.find(t.fingerId);
+  const AdButton began = it == pressed_.end() ? AdButton::None : it->second;
+  if (it != pressed_.end()) pressed_.erase(it);
+  // Pressed where it went down, and that button is still there: a press however long it lasted.
+  if (!sdk || t.phase != TouchPhase::Ended || began == AdButton::None || ButtonAt(view, t.position) != began) return;
+  if (began == AdButton::Close) {
+    sdk->PressClose();
+  } else {
+    sdk->PressSkip();
+  }
+}
+
+bool StandInAdOverlay::OnBack() {
+  StandInSdk* sdk = sdk_ ? sdk_() : nullptr;
+  if (!sdk) return false;
+  const StandInAdView view = sdk->AdView();
+  if (view.screen == StandInScreen::None) return false;
+  // A playing video or an interstitial still counting down stays; back never reaches the game under it.
+  if (view.closeEnabled) sdk->PressClose();
+  return true;
 }
 
 std::shared_ptr<Texture> StandInAdOverlay::TextTexture(const std::string& text, int pixelSize) {
@@ -98,11 +123,11 @@ void StandInAdOverlay::OnPreRender() {
   };
 
   if (view.bannerShown && view.screen == StandInScreen::None) {
-    const float bh = 100 * u;
+    const float bh = kBannerHeight * u;
     Rect(list, white_, {0, 0, W, bh}, {0.12f, 0.14f, 0.22f, 0.96f});
     Rect(list, white_, {16 * u, bh * 0.28f, 56 * u, bh * 0.44f}, {1.0f, 0.78f, 0.15f, 1});
-    label("AD", 26, 44 * u, bh * 0.5f, {0.12f, 0.14f, 0.22f, 1});
-    label("Stand-in banner - " + view.bannerPlacement, 28, W * 0.55f, bh * 0.5f, {1, 1, 1, 0.9f});
+    label(Localization::Translate("ad_badge"), 26, 44 * u, bh * 0.5f, {0.12f, 0.14f, 0.22f, 1});
+    label(Localization::Format(Localization::Translate("ad_banner"), view.bannerPlacement), 28, W * 0.55f, bh * 0.5f, {1, 1, 1, 0.9f});
   }
   if (view.screen == StandInScreen::None) return;
 
@@ -110,22 +135,26 @@ void StandInAdOverlay::OnPreRender() {
   if (view.screen == StandInScreen::Interstitial) {
     Rect(list, white_, {0, 0, W, H}, {0.08f, 0.1f, 0.18f, 0.97f});
     Rect(list, white_, {60 * u, H * 0.3f, W - 120 * u, H * 0.4f}, {0.95f, 0.55f, 0.2f, 1});
-    label("Advertisement", 52, W / 2, H * 0.58f, {1, 1, 1, 1});
-    label("stand-in interstitial (" + view.placement + ")", 30, W / 2, H * 0.5f, {1, 1, 1, 0.9f});
-    label(view.closeEnabled ? "Tap X to close" : "Close in " + std::to_string(secs), 34, W / 2, H * 0.4f, {1, 1, 1, 1});
+    label(Localization::Translate("ad_title"), 52, W / 2, H * 0.58f, {1, 1, 1, 1});
+    label(Localization::Format(Localization::Translate("ad_interstitial"), view.placement), 30, W / 2, H * 0.5f, {1, 1, 1, 0.9f});
+    const std::string closing = view.closeEnabled ? Localization::Translate("ad_tap_close")
+                                                  : Localization::Format(Localization::Translate("ad_close_in"), secs);
+    label(closing, 34, W / 2, H * 0.4f, {1, 1, 1, 1});
   } else {
     Rect(list, white_, {0, 0, W, H}, {0.02f, 0.02f, 0.04f, 1});
     const bool done = view.screen == StandInScreen::VideoEndCard;
-    label(done ? "Reward earned!" : "Rewarded video", 56, W / 2, H * 0.6f, {1, 1, 1, 1});
+    label(done ? Localization::Translate("ad_reward_earned") : Localization::Translate("ad_video"), 56, W / 2, H * 0.6f, {1, 1, 1, 1});
     if (!done) {
-      label(std::to_string(secs) + " s", 44, W / 2, H * 0.5f, {1.0f, 0.8f, 0.2f, 1});
-      Rect(list, white_, {60 * u, H * 0.42f, W - 120 * u, 12 * u}, {0.25f, 0.25f, 0.3f, 1});
+      label(Localization::Format(Localization::Translate("ad_seconds"), secs), 44, W / 2, H * 0.5f, {1.0f, 0.8f, 0.2f, 1});
+      const float track = W - 120 * u;
+      Rect(list, white_, {60 * u, H * 0.42f, track, 12 * u}, {0.25f, 0.25f, 0.3f, 1});
+      Rect(list, white_, {60 * u, H * 0.42f, track * static_cast<float>(view.videoProgress), 12 * u}, {1.0f, 0.8f, 0.2f, 1});
     }
   }
   if (view.skipEnabled) {
     const glm::vec4 r = skipRect();
     Rect(list, white_, r, {0.3f, 0.3f, 0.35f, 0.95f});
-    label("Skip", 34, r.x + r.z / 2, r.y + r.w / 2, {1, 1, 1, 1});
+    label(Localization::Translate("ad_skip"), 34, r.x + r.z / 2, r.y + r.w / 2, {1, 1, 1, 1});
   }
   if (view.closeEnabled) {
     const glm::vec4 r = closeRect();

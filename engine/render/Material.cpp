@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
 #include "engine/templates/FieldCodec.h"
@@ -81,9 +82,10 @@ std::shared_ptr<Material> Material::LoadFile(const std::filesystem::path& file, 
 }
 
 std::shared_ptr<Material> Material::Parse(std::string_view text, const std::string& name, std::string& error) {
-  Json j = Json::parse(text, nullptr, false);
+  std::string problem;
+  Json j = JsonText::Parse(text, &problem);
   if (j.is_discarded() || !j.is_object()) {
-    error = name + ": not a JSON object";
+    error = name + ": not a JSON object" + (problem.empty() ? "" : " (" + problem + ")");
     return nullptr;
   }
   auto m = std::make_shared<Material>();
@@ -104,7 +106,7 @@ std::shared_ptr<Material> Material::Parse(std::string_view text, const std::stri
     if (key == "shader") continue;
     if (key == "renderQueue") {
       if (!it->is_number_integer() || it->get<int>() < 0) {
-        error = name + ": renderQueue: expected a non-negative integer, got " + it->dump();
+        error = name + ": renderQueue: expected a non-negative integer, got " + JsonText::Excerpt(*it);
         return nullptr;
       }
       m->renderQueue_ = it->get<int>();
@@ -135,10 +137,10 @@ bool Material::ReadParam(const std::string& key, const Json& j, std::string& err
   if (prop) {
     kind = prop->kind;
   } else if (!InferKind(j, kind)) {
-    error = "cannot tell the kind of " + j.dump();
+    error = "cannot tell the kind of " + JsonText::Excerpt(j);
     return false;
   }
-  const std::string expected = std::string("expected ") + KindName(kind) + ", got " + j.dump();
+  const std::string expected = std::string("expected ") + KindName(kind) + ", got " + JsonText::Excerpt(j);
   switch (kind) {
     case ShaderPropertyKind::Float:
       if (!j.is_number()) {

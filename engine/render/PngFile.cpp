@@ -24,7 +24,7 @@ bool PngFile::Write(const std::string& path, int width, int height, const std::v
 
 bool PngFile::Read(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgba, std::string& error) {
   std::string bytes;
-  if (!ReadFileText(path, bytes, error)) return false;
+  if (!ReadFileText(path, bytes, error, RegularFile::kContentBinaryBytes)) return false;
   int n = 0;
   stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()),
                                         &width, &height, &n, 4);

@@ -8,6 +8,7 @@
 //   ParticleBurst:   {"time": 0.2, "count": 30}
 // Included by RegisterRender.cpp and by tests that read these forms.
 
+#include "engine/core/JsonText.h"
 #include "engine/render/AnimationCurve.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Gradient.h"
@@ -47,11 +48,11 @@ namespace detail {
 
 inline bool ReadNumberField(const Json& obj, const char* key, float& out, std::string& error, bool required) {
   if (!obj.contains(key)) {
-    if (required) error = std::string("\"") + key + "\" is missing in " + obj.dump();
+    if (required) error = std::string("\"") + key + "\" is missing in " + JsonText::Excerpt(obj);
     return !required;
   }
   if (!obj[key].is_number()) {
-    error = std::string("\"") + key + "\": expected a number, got " + obj[key].dump();
+    error = std::string("\"") + key + "\": expected a number, got " + JsonText::Excerpt(obj[key]);
     return false;
   }
   out = obj[key].get<float>();
@@ -64,7 +65,7 @@ template <>
 struct FieldCodec<Gradient> {
   static bool Read(const Json& j, Gradient& out, FieldContext& ctx, std::string& error) {
     if (!j.is_object()) {
-      error = "expected a gradient {\"colorKeys\": [...], \"alphaKeys\": [...]}, got " + j.dump();
+      error = "expected a gradient {\"colorKeys\": [...], \"alphaKeys\": [...]}, got " + JsonText::Excerpt(j);
       return false;
     }
     for (auto it = j.begin(); it != j.end(); ++it) {
@@ -84,7 +85,7 @@ struct FieldCodec<Gradient> {
       for (const Json& k : j["colorKeys"]) {
         GradientColorKey key;
         if (!k.is_object() || !k.contains("color")) {
-          error = "gradient colour key: expected {\"color\": ..., \"time\": t}, got " + k.dump();
+          error = "gradient colour key: expected {\"color\": ..., \"time\": t}, got " + JsonText::Excerpt(k);
           return false;
         }
         if (!FieldCodec<Color>::Read(k["color"], key.color, ctx, error)) return false;
@@ -101,7 +102,7 @@ struct FieldCodec<Gradient> {
       for (const Json& k : j["alphaKeys"]) {
         GradientAlphaKey key;
         if (!k.is_object()) {
-          error = "gradient alpha key: expected {\"alpha\": a, \"time\": t}, got " + k.dump();
+          error = "gradient alpha key: expected {\"alpha\": a, \"time\": t}, got " + JsonText::Excerpt(k);
           return false;
         }
         if (!detail::ReadNumberField(k, "alpha", key.alpha, error, true)) return false;
@@ -123,14 +124,14 @@ struct FieldCodec<AnimationCurve> {
       return true;
     }
     if (!j.is_array() || j.empty()) {
-      error = "expected a curve (a number, [[time, value], ...] or key objects), got " + j.dump();
+      error = "expected a curve (a number, [[time, value], ...] or key objects), got " + JsonText::Excerpt(j);
       return false;
     }
     if (j[0].is_array()) {
       std::vector<std::pair<float, float>> points;
       for (const Json& p : j) {
         if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number()) {
-          error = "curve point: expected [time, value], got " + p.dump();
+          error = "curve point: expected [time, value], got " + JsonText::Excerpt(p);
           return false;
         }
         points.emplace_back(p[0].get<float>(), p[1].get<float>());
@@ -142,7 +143,7 @@ struct FieldCodec<AnimationCurve> {
     for (const Json& k : j) {
       Keyframe key;
       if (!k.is_object()) {
-        error = "curve key: expected {\"time\": t, \"value\": v, ...}, got " + k.dump();
+        error = "curve key: expected {\"time\": t, \"value\": v, ...}, got " + JsonText::Excerpt(k);
         return false;
       }
       if (!detail::ReadNumberField(k, "time", key.time, error, true) ||
@@ -162,7 +163,7 @@ template <>
 struct FieldCodec<ParticleBurst> {
   static bool Read(const Json& j, ParticleBurst& out, FieldContext&, std::string& error) {
     if (!j.is_object() || !j.contains("count") || !j["count"].is_number_integer() || j["count"].get<int>() < 0) {
-      error = "expected a burst {\"time\": seconds, \"count\": n >= 0}, got " + j.dump();
+      error = "expected a burst {\"time\": seconds, \"count\": n >= 0}, got " + JsonText::Excerpt(j);
       return false;
     }
     out.count = j["count"].get<int>();

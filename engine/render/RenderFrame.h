@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Color.h"
+#include "engine/core/Letterbox.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Environment.h"
 
@@ -84,8 +85,9 @@ struct FrameLighting {
 
 /// Size and quality of the frame's render target.
 struct FrameTarget {
-  int width = 0;   // screen pixels (the window's drawable)
+  int width = 0;   // screen pixels: the game picture
   int height = 0;
+  Letterbox letterbox;        // where the picture sits in the window's drawable (bars around it are black)
   float resolutionScale = 1;  // of the 3D scene
   int samples = 0;            // MSAA of the 3D scene
   Color clearColor;           // what shows where no camera draws

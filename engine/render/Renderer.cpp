@@ -105,6 +105,7 @@ void Renderer::RenderScene() {
   FrameTarget target;
   target.width = Screen::width();
   target.height = Screen::height();
+  target.letterbox = Screen::letterbox();
   target.resolutionScale = QualitySettings::resolutionScale();
   target.samples = QualitySettings::antiAliasing();
   target.clearColor = env.skyHorizonColor;

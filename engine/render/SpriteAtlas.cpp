@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
 
@@ -26,9 +27,10 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::LoadFile(const std::filesystem::path& 
 
 std::shared_ptr<SpriteAtlas> SpriteAtlas::Parse(const std::string& text, const std::string& path, std::string& error) {
   using Json = nlohmann::json;
-  Json j = Json::parse(text, nullptr, false);
+  std::string problem;
+  Json j = JsonText::Parse(text, &problem);
   if (j.is_discarded() || !j.is_object() || !j.contains("frames") || !j["frames"].is_object()) {
-    error = path + ".atlas: expected {\"texture\": ..., \"frames\": {...}}";
+    error = path + ".atlas: expected {\"texture\": ..., \"frames\": {...}}" + (problem.empty() ? "" : " (" + problem + ")");
     return nullptr;
   }
   auto atlas = std::make_shared<SpriteAtlas>();
@@ -47,7 +49,7 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::Parse(const std::string& text, const s
       return f.contains(key) && f[key].is_number() ? f[key].get<float>() : def;
     };
     if (!f.is_object() || !f.contains("w") || !f.contains("h")) {
-      error = path + ".atlas: frame " + it.key() + ": needs x, y, w, h";
+      error = path + ".atlas: frame " + Log::Excerpt(it.key()) + ": needs x, y, w, h";
       return nullptr;
     }
     auto s = std::make_shared<Sprite>();

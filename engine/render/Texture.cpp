@@ -12,7 +12,7 @@ namespace engine {
 std::shared_ptr<Texture> Texture::LoadFile(const std::filesystem::path& file, const std::string& path,
                                            std::string& error) {
   std::string bytes;
-  if (!ReadFileText(file, bytes, error)) return nullptr;
+  if (!ReadFileText(file, bytes, error, RegularFile::kContentBinaryBytes)) return nullptr;
   int w = 0, h = 0, n = 0;
   stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()),
                                         &w, &h, &n, 4);

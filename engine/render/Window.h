@@ -2,10 +2,13 @@
 // [SECTION] Window: the SDL2 window and its OpenGL ES 3.0 (or GL 3.3 core) context.
 //
 // The window does not poll SDL events; the platform layer pumps them and hands window events
-// to HandleEvent. Screen (engine/core) follows the drawable size in pixels.
+// to HandleEvent. Screen (engine/core) follows the drawable size in pixels: the whole drawable,
+// or the 9:16 picture letterboxed in it.
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct SDL_Window;
 union SDL_Event;
@@ -26,6 +29,10 @@ struct WindowOptions {
   int msaaSamples = 0;        // samples of the window's own framebuffer (0 = none)
   bool offscreen = false;     // SDL's offscreen video driver (EGL pbuffer): no display needed
   bool hidden = false;        // create without showing (tests under a real display)
+  bool fitDisplay = false;    // ignore width x height: the largest 9:16 window that fits the display's usable area, centred
+  bool letterbox = false;     // Screen is the 9:16 picture centred in the drawable, not the whole drawable
+  std::vector<uint8_t> iconRgba;  // window icon, RGBA8 rows top first; empty for none
+  int iconSize = 0;               // the icon's width = height, pixels
   GlApi api = GlApi::Auto;    // Auto: ES 3.0 first, then GL 3.3 core
 };
 
@@ -45,6 +52,9 @@ class Window {
   void RefreshSize();
   /// Asks for a new window size in screen coordinates and applies it at once.
   void SetSize(int width, int height);
+  /// Size in screen coordinates (points; a HiDPI drawable has more pixels).
+  int width() const;
+  int height() const;
   void SetFullscreen(bool fullscreen);
   bool fullscreen() const { return fullscreen_; }
   /// Turns vsync on or off; false when the driver refuses.
@@ -73,6 +83,13 @@ class Window {
   int drawableHeight_ = 0;
   int framebufferSamples_ = 0;
   bool fullscreen_ = false;
+  bool letterbox_ = false;
+  // A window fitted to the display shrinks once more when the window manager's frame turns out
+  // not to fit; the frame is known only after the window manager has framed the window.
+  bool fitPending_ = false;
+  int fitEventsLeft_ = 0;
+  int fitArea_[4] = {0, 0, 0, 0};  // x, y, w, h of the usable display area
+  void RefitToFrame();
   bool ownsVideo_ = false;   // this window initialised SDL's video subsystem
   std::string glVersion_;
   std::string glRenderer_;

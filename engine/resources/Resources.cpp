@@ -1,8 +1,6 @@
 #include "engine/resources/Resources.h"
 
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "engine/core/Log.h"
 
@@ -41,20 +39,8 @@ std::shared_ptr<TextAsset> TextAsset::LoadFile(const std::filesystem::path& file
   return asset;
 }
 
-bool ReadFileText(const std::filesystem::path& file, std::string& out, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = "cannot open " + file.string();
-    return false;
-  }
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) {
-    error = "cannot read " + file.string();
-    return false;
-  }
-  out = ss.str();
-  return true;
+bool ReadFileText(const std::filesystem::path& file, std::string& out, std::string& error, std::size_t maxBytes) {
+  return RegularFile::Read(file, maxBytes, out, error);
 }
 
 void Resources::SetRoot(const std::filesystem::path& assetsDir) {

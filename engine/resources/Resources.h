@@ -9,6 +9,8 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/core/RegularFile.h"
+
 namespace engine {
 
 /// A text resource (tables, term lists, scripts).
@@ -77,7 +79,9 @@ class Resources {
   static void Report(const std::string& message, std::string* error);
 };
 
-/// Reads a whole file; false with error set when it cannot.
-bool ReadFileText(const std::filesystem::path& file, std::string& out, std::string& error);
+/// Reads a whole file when it is a regular file of at most maxBytes (RegularFile::Read); false with
+/// error naming the file when it is not or cannot be read.
+bool ReadFileText(const std::filesystem::path& file, std::string& out, std::string& error,
+                  std::size_t maxBytes = RegularFile::kContentTextBytes);
 
 }  // namespace engine

@@ -12,6 +12,13 @@
 
 #include "engine/core/Log.h"
 
+#if defined(__EMSCRIPTEN__)
+extern "C" {
+// engine/storage/web/StoragePersist.js: writes the page's data folder back to IndexedDB.
+void pomelix_storage_persist();
+}
+#endif
+
 namespace engine {
 namespace {
 
@@ -59,7 +66,12 @@ int BindText(sqlite3_stmt* statement, int index, std::string_view text) {
 }
 
 /// Outcome of connecting to a store file.
-enum class Connection { Ok, Broken, Failed };
+enum class Connection {
+  Ok,
+  Broken,  // not a database, damaged, or another program's database: moved aside
+  Newer,   // stamped with our schema version but not this version's layout: left as it is
+  Failed,  // cannot be opened at all (permissions, I/O, a folder in its place)
+};
 
 Connection Classify(int rc) {
   const int primary = rc & 0xff;
@@ -137,6 +149,7 @@ bool MoveAside(const fs::path& file, fs::path& backup, std::string& error) {
 struct KeyValueStore::Impl {
   fs::path path;           // empty when in memory
   DatabasePtr db;          // null when the store could not be opened
+  State state = State::Open;
   StatementPtr find;       // value of one key
   StatementPtr upsert;     // set one key
   StatementPtr remove;     // delete one key
@@ -165,6 +178,8 @@ struct KeyValueStore::Impl {
   /// Opens `path` (or memory), checks that it is a store of ours and prepares the statements.
   Connection Connect(std::string& reason) {
     const std::string name = path.empty() ? std::string(":memory:") : path.string();
+    std::error_code ec;
+    const bool walFound = !path.empty() && fs::exists(WithSuffix(path, "-wal"), ec);
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(name.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     db.reset(raw);
@@ -177,6 +192,10 @@ struct KeyValueStore::Impl {
     if (rc != SQLITE_OK) return fail(rc);
     sqlite3_extended_result_codes(raw, 1);
     sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+    // Closing the last connection folds a WAL it found into the file: until the file is known to
+    // be ours, closing must leave both byte for byte as they were. (A WAL the connection made
+    // itself is empty and goes away at close either way.)
+    if (walFound) sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
     // Nothing may change the file before it is known to be ours: a file that is not is moved
     // aside exactly as it was found.
@@ -193,27 +212,37 @@ struct KeyValueStore::Impl {
     if ((rc = QueryInt(raw, "PRAGMA user_version", version)) != SQLITE_OK) return fail(rc);
     if ((rc = QueryInt(raw, "SELECT count(*) FROM sqlite_master", objects)) != SQLITE_OK) return fail(rc);
     const bool empty = version == 0 && objects == 0;
+    if (!empty && version <= 0) {
+      // We stamp every store at creation; an unstamped database is another program's.
+      reason = "a database without our schema version";
+      Close();
+      return Connection::Broken;
+    }
     if (!empty) {
+      // A later version of the game that changed the file stamps it higher or adds to its tables;
+      // either way this version can neither read it safely nor write it, and must not take it
+      // from the version that can.
       if (version != kSchemaVersion) {
-        reason = "schema version " + std::to_string(version) + ", expected " + std::to_string(kSchemaVersion);
+        reason = "schema version " + std::to_string(version) + ", this version knows " + std::to_string(kSchemaVersion);
         Close();
-        return Connection::Broken;
+        return Connection::Newer;
       }
       rc = QueryText(raw, "SELECT sql FROM sqlite_master WHERE type='table' AND name='kv'", text);
       if (rc != SQLITE_OK) return fail(rc);
       if (text != kCreateTable) {
-        reason = "unexpected table layout";
+        reason = "schema version " + std::to_string(version) + " with a kv table this version does not know";
         Close();
-        return Connection::Broken;
+        return Connection::Newer;
       }
       // Our file holds the one table and nothing else: a trigger or view of another writer
       // would run inside every later write (a RAISE in one made every save fail).
       if (objects != 1) {
-        reason = "unexpected schema objects besides the kv table";
+        reason = "schema version " + std::to_string(version) + " with tables or other objects this version does not know";
         Close();
-        return Connection::Broken;
+        return Connection::Newer;
       }
     }
+    if (walFound) sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
     if (!path.empty()) {
       // WAL with FULL sync: a commit is on disk when it returns, and a torn write is never read.
@@ -274,6 +303,11 @@ struct KeyValueStore::Impl {
       Log::Error("key-value store " + Name() + ": cannot " + action + " (" + LastError() + ")");
       return false;
     }
+#if defined(__EMSCRIPTEN__)
+    // In the browser the file system is memory: the commit lasts once the page has copied the
+    // folder to IndexedDB, which it starts now.
+    if (!path.empty()) pomelix_storage_persist();
+#endif
     return true;
   }
 
@@ -293,6 +327,10 @@ KeyValueStore::KeyValueStore(std::unique_ptr<Impl> impl)
 KeyValueStore::~KeyValueStore() {
   AssertOwnerThread();
   impl_->Close();
+#if defined(__EMSCRIPTEN__)
+  // Closing folds the journal into the file: the page keeps that state too.
+  if (!impl_->path.empty()) pomelix_storage_persist();
+#endif
 }
 
 std::unique_ptr<KeyValueStore> KeyValueStore::Open(const fs::path& path) {
@@ -300,6 +338,7 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const fs::path& path) {
   if (path.empty()) {
     // An empty path must not quietly become a store that forgets everything.
     Log::Error("key-value store cannot be opened (no file path given); values will not be saved");
+    impl->state = State::Unopenable;
     return std::unique_ptr<KeyValueStore>(new KeyValueStore(std::move(impl)));
   }
   std::error_code ec;
@@ -312,18 +351,26 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const fs::path& path) {
     if (ec) {
       Log::Error("key-value store " + name + " cannot be opened (cannot create its folder: " + ec.message() +
                  "); values will not be saved");
+      impl->state = State::Unopenable;
       return std::unique_ptr<KeyValueStore>(new KeyValueStore(std::move(impl)));
     }
   }
 
   std::string reason;
   Connection outcome = impl->Connect(reason);
+  if (outcome == Connection::Newer) {
+    Log::Error("key-value store " + name + " comes from a newer version of the game (" + reason +
+               "); it is left as it is and values will not be saved");
+    impl->state = State::Newer;
+    return std::unique_ptr<KeyValueStore>(new KeyValueStore(std::move(impl)));
+  }
   if (outcome == Connection::Broken) {
     fs::path backup;
     std::string moveError;
     if (!MoveAside(impl->path, backup, moveError)) {
       Log::Error("key-value store " + name + " is not usable (" + reason + ") and cannot be moved to " +
                  backup.string() + " (" + moveError + "); values will not be saved");
+      impl->state = State::Unopenable;
       return std::unique_ptr<KeyValueStore>(new KeyValueStore(std::move(impl)));
     }
     Log::Error("key-value store " + name + " is not usable (" + reason + "); moved it to " + backup.string() +
@@ -332,6 +379,7 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const fs::path& path) {
   }
   if (outcome != Connection::Ok) {
     Log::Error("key-value store " + name + " cannot be opened (" + reason + "); values will not be saved");
+    impl->state = State::Unopenable;
   }
   return std::unique_ptr<KeyValueStore>(new KeyValueStore(std::move(impl)));
 }
@@ -341,6 +389,7 @@ std::unique_ptr<KeyValueStore> KeyValueStore::OpenInMemory() {
   std::string reason;
   if (impl->Connect(reason) != Connection::Ok) {
     Log::Error("key-value store in memory cannot be opened (" + reason + "); values will not be kept");
+    impl->state = State::Unopenable;
   }
   return std::unique_ptr<KeyValueStore>(new KeyValueStore(std::move(impl)));
 }
@@ -414,6 +463,8 @@ bool KeyValueStore::DeleteAll() {
 }
 
 bool KeyValueStore::IsOpen() const { return impl_->db != nullptr; }
+
+KeyValueStore::State KeyValueStore::state() const { return impl_->state; }
 
 const fs::path& KeyValueStore::Path() const { return impl_->path; }
 

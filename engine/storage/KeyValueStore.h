@@ -3,8 +3,11 @@
 //
 // File: one table kv(key, value) with user_version 1, WAL journal, synchronous=FULL; a value's
 // SQLite storage class is its type. Opening checks the file (page check, version, table) before
-// touching it. Not ours or damaged: renamed with its -wal/-shm files, never deleted. Cannot be
-// opened (permissions, I/O): left alone, and the store reports every write as failed.
+// touching it. Not a database, damaged, or another program's (no schema version): renamed with
+// its -wal/-shm files, never deleted. Stamped with a version this one does not know, or holding
+// tables or columns it does not know (a newer version's): left byte for byte as it is. Cannot be
+// opened (permissions, I/O, a folder in its place): left alone. In both of the last two cases the
+// store reports every write as failed.
 
 #include <filesystem>
 #include <memory>
@@ -19,9 +22,17 @@ namespace engine {
 /// text without NUL characters. A store may only be used from the thread that opened it (asserted).
 class KeyValueStore {
  public:
+  /// Why a store is not open, if it is not.
+  enum class State {
+    Open,        ///< reads and writes the file (or memory)
+    Unopenable,  ///< the file cannot be opened or created
+    Newer,       ///< the file is a newer version's store, left untouched
+  };
+
   /// Opens the store file at `path`, creating it and its folder if missing. A file that is not a
   /// usable store is moved aside to "<name>.broken-<UTC time>" (logged) and a fresh store is used.
-  /// Never null; if the file cannot be opened at all, IsOpen() is false (logged).
+  /// Never null; if the file cannot be opened at all or is a newer version's, IsOpen() is false
+  /// and state() says which (logged).
   static std::unique_ptr<KeyValueStore> Open(const std::filesystem::path& path);
   /// A store that lives in memory only and starts empty; its contents go away with it.
   static std::unique_ptr<KeyValueStore> OpenInMemory();
@@ -54,6 +65,8 @@ class KeyValueStore {
 
   /// False when the file could not be opened: reads give defaults, writes fail.
   bool IsOpen() const;
+  /// Open, or why not.
+  State state() const;
   /// The store file; empty for an in-memory store.
   const std::filesystem::path& Path() const;
 

@@ -3,6 +3,8 @@
 #include <memory>
 #include <utility>
 
+#include "engine/core/Log.h"
+
 namespace engine {
 namespace {
 
@@ -11,16 +13,34 @@ std::unique_ptr<KeyValueStore>& Current() {
   return store;
 }
 
+KeyValueStore::State& FileState() {
+  static KeyValueStore::State state = KeyValueStore::State::Open;
+  return state;
+}
+
 }  // namespace
 
 bool Prefs::Open(const std::filesystem::path& path) {
   // Close the old store first so that reopening the same file never holds it twice.
   Current().reset();
   Current() = KeyValueStore::Open(path);
-  return Current()->IsOpen();
+  FileState() = Current()->state();
+  if (FileState() == KeyValueStore::State::Open) return true;
+  // The session goes on as usual in memory, and nothing of it ever reaches the file, even if the
+  // file could be written later on.
+  Current() = KeyValueStore::OpenInMemory();
+  Log::Warn("key-value store: this session's values are kept in memory only");
+  return false;
 }
 
-void Prefs::Close() { Current() = KeyValueStore::OpenInMemory(); }
+void Prefs::Close() {
+  Current() = KeyValueStore::OpenInMemory();
+  FileState() = KeyValueStore::State::Open;
+}
+
+bool Prefs::Saving() { return FileState() == KeyValueStore::State::Open; }
+
+KeyValueStore::State Prefs::StoreFileState() { return FileState(); }
 
 KeyValueStore& Prefs::Store() {
   if (!Current()) Current() = KeyValueStore::OpenInMemory();

@@ -14,10 +14,15 @@ namespace engine {
 class Prefs {
  public:
   /// Makes the store file at `path` the current store (see KeyValueStore::Open). Returns whether
-  /// it could be opened; if not, reads give defaults and writes fail until the next Open.
+  /// it could be opened. If not (the file cannot be opened, or is a newer version's), the session
+  /// runs on a fresh in-memory store instead, which never reaches the file, until the next Open.
   static bool Open(const std::filesystem::path& path);
   /// Closes the current store and goes back to a fresh, empty in-memory store.
   static void Close();
+  /// False when the last Open could not use its file, so nothing of this session will be kept.
+  static bool Saving();
+  /// What the last Open found at its file: Open when it saves (and before any Open), else why not.
+  static KeyValueStore::State StoreFileState();
   /// The current store; valid until the next Open or Close.
   static KeyValueStore& Store();
 

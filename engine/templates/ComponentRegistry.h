@@ -11,6 +11,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/templates/Field.h"
+
 namespace engine {
 
 class Component;
@@ -20,9 +22,15 @@ class FieldContext;
 struct ComponentType {
   /// Sets one field from JSON; returns false with error set when the value does not fit.
   using Setter = std::function<bool(Component&, const nlohmann::json&, FieldContext&, std::string& error)>;
+  /// What a field takes, as JSON for the content tools: {"kind": "float"}, {"kind": "list", "item": {...}}.
+  using Describer = std::function<nlohmann::json()>;
+  /// A field's current value as JSON (the same form a template writes).
+  using Getter = std::function<nlohmann::json(const Component&)>;
   struct FieldEntry {
     std::string name;
     Setter set;
+    Describer describe;
+    Getter get;  // empty when the field's kind has no JSON form (references, assets, curves)
   };
 
   struct MethodEntry {
@@ -35,6 +43,9 @@ struct ComponentType {
   std::function<std::unique_ptr<Component>()> create;
   std::vector<FieldEntry> fields;
   std::vector<MethodEntry> methods;
+  ComponentTraits traits;                    // declared by the class (T::Traits), for the content tools
+  std::vector<std::string> triggerTags;      // tags of the objects whose trigger contacts it sorts (T::TriggerTags)
+  std::vector<std::string> collisionTags2D;  // tags of the objects whose 2D collisions it handles (T::CollisionTags2D)
 
   const FieldEntry* FindField(std::string_view field) const;
   const MethodEntry* FindMethod(std::string_view method) const;
@@ -49,9 +60,15 @@ class ComponentRegistry {
   void Add(ComponentType type);
   const ComponentType* Find(std::string_view name) const;
   const ComponentType* Find(std::type_index type) const;
-  /// Registered name of a component type, or its C++ name when unregistered.
+  /// Registered name of a component type, or its readable C++ name when unregistered.
   static std::string NameOf(std::type_index type);
   std::vector<std::string> Names() const;
+  /// Every registered type as the content tools read it: {"components": {name: {"fields": {field:
+  /// {"kind", "default"}}, "motion", "areaTrigger"}}, "tags": {tag: {"contact", "readBy"}}}.
+  /// Defaults are read from a default-constructed instance (no scene object, no hook runs).
+  nlohmann::json Describe() const;
+  /// Describe() as text with one component and one tag a line, so that a diff shows what changed.
+  std::string DescribeText() const;
 
  private:
   std::vector<std::unique_ptr<ComponentType>> types_;

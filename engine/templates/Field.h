@@ -36,6 +36,21 @@ constexpr MethodDesc<C> Method(const char* name, void (C::*method)()) {
   return {name, method};
 }
 
+/// How a component moves its object while the scene runs, as the content tools' checks see it.
+enum class Motion {
+  None,     // leaves its object where the template put it
+  InPlace,  // turns about its own origin (a pick-up drawn to the body counts too: it never moves into the way)
+  Sweeps,   // moves or swings through space; the checks must look at every pose it reaches
+};
+
+/// What a component tells the content tools about itself, declared next to its fields:
+///   static constexpr engine::ComponentTraits Traits{.motion = engine::Motion::Sweeps};
+/// Registration copies it into the component's ComponentType; the game ignores it.
+struct ComponentTraits {
+  Motion motion = Motion::None;
+  bool areaTrigger = false;  // its object's trigger is an area others pass through: it may overlap other triggers
+};
+
 /// Names of an enum's members for templates (by name or by number). Specialise with
 /// `static constexpr std::pair<std::string_view, E> kValues[] = {{"TapToStart", E::TapToStart}, ...};`
 template <class E>

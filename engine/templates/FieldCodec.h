@@ -5,9 +5,15 @@
 // Color, enums (EnumInfo, by name or number), std::vector of any of these, Ref<SceneObject> and
 // Ref<Component type> (object paths), std::shared_ptr<Asset> (resource paths). Other modules
 // specialise FieldCodec for their own types.
+//
+// Besides Read, a codec may give `static Json Kind()` (what the field takes, for the content
+// tools; a codec without one is described as {"kind": "any"}) and `static Json Write(const T&)`
+// (the value as a template would write it; used for the defaults the tools are told).
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <string>
@@ -19,6 +25,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Color.h"
+#include "engine/core/JsonText.h"
+#include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
@@ -26,6 +34,7 @@
 #include "engine/templates/ComponentRegistry.h"
 #include "engine/templates/Field.h"
 #include "engine/templates/FieldContext.h"
+#include "engine/templates/WholeNumber.h"
 
 namespace engine {
 
@@ -46,15 +55,42 @@ concept IsAsset = requires { T::kExtensions; };
 
 inline std::string TypeName(const Json& j) { return j.type_name(); }
 
+/// A float as the shortest decimal that reads back as the same float (0.6f -> 0.6, not 0.60000002).
+inline double Decimal(float v) {
+  if (!std::isfinite(v)) return static_cast<double>(v);
+  return std::strtod(FormatFloat(v).c_str(), nullptr);
+}
+
+template <class T>
+concept HasKind = requires { FieldCodec<T>::Kind(); };
+template <class T>
+concept Writable = requires(const T& v) { FieldCodec<T>::Write(v); };
+
+template <class T>
+Json KindOf() {
+  if constexpr (HasKind<T>) {
+    return FieldCodec<T>::Kind();
+  } else {
+    return Json{{"kind", "any"}};
+  }
+}
+
+template <int N>
+Json WriteFloats(const float* v) {
+  Json out = Json::array();
+  for (int i = 0; i < N; ++i) out.push_back(Decimal(v[i]));
+  return out;
+}
+
 template <int N>
 bool ReadFloats(const Json& j, float (&out)[N], std::string& error) {
   if (!j.is_array() || j.size() != N) {
-    error = "expected an array of " + std::to_string(N) + " numbers, got " + j.dump();
+    error = "expected an array of " + std::to_string(N) + " numbers, got " + JsonText::Excerpt(j);
     return false;
   }
   for (int i = 0; i < N; ++i) {
     if (!j[i].is_number()) {
-      error = "expected a number at index " + std::to_string(i) + ", got " + j[i].dump();
+      error = "expected a number at index " + std::to_string(i) + ", got " + JsonText::Excerpt(j[i]);
       return false;
     }
     out[i] = j[i].get<float>();
@@ -75,9 +111,11 @@ struct FieldCodec<bool> {
       out = j.get<int>() != 0;
       return true;
     }
-    error = "expected true or false, got " + j.dump();
+    error = "expected true or false, got " + JsonText::Excerpt(j);
     return false;
   }
+  static Json Kind() { return {{"kind", "bool"}}; }
+  static Json Write(const bool& v) { return v; }
 };
 
 /// Whole numbers (2.0 included) that fit the field's type; anything else is an error, never a
@@ -86,33 +124,15 @@ template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
   static bool Read(const Json& j, T& out, FieldContext&, std::string& error) {
     using Limits = std::numeric_limits<T>;
-    if (j.is_number_unsigned()) {
-      const uint64_t v = j.get<uint64_t>();
-      if (v <= static_cast<uint64_t>(Limits::max())) {
-        out = static_cast<T>(v);
-        return true;
-      }
-    } else if (j.is_number_integer()) {
-      const int64_t v = j.get<int64_t>();
-      if (v >= static_cast<int64_t>(Limits::min()) &&
-          (v < 0 || static_cast<uint64_t>(v) <= static_cast<uint64_t>(Limits::max()))) {
-        out = static_cast<T>(v);
-        return true;
-      }
-    } else if (j.is_number_float()) {
-      const double v = j.get<double>();
-      const double past = std::ldexp(1.0, Limits::digits);  // first whole number above max
-      if (v == std::trunc(v) && v >= (Limits::is_signed ? -past : 0.0) && v < past) {
-        out = static_cast<T>(v);
-        return true;
-      }
-    }
+    if (ReadWholeNumber(j, out)) return true;
     error = (j.is_number() ? "expected an integer from " + std::to_string(Limits::min()) + " to " +
                                  std::to_string(Limits::max())
                            : std::string("expected an integer")) +
-            ", got " + j.dump();
+            ", got " + JsonText::Excerpt(j);
     return false;
   }
+  static Json Kind() { return {{"kind", "int"}}; }
+  static Json Write(const T& v) { return v; }
 };
 
 template <class T>
@@ -122,9 +142,11 @@ struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
       out = j.get<T>();
       return true;
     }
-    error = "expected a number, got " + j.dump();
+    error = "expected a number, got " + JsonText::Excerpt(j);
     return false;
   }
+  static Json Kind() { return {{"kind", "float"}}; }
+  static Json Write(const T& v) { return detail::Decimal(static_cast<float>(v)); }
 };
 
 template <>
@@ -134,9 +156,11 @@ struct FieldCodec<std::string> {
       out = j.get<std::string>();
       return true;
     }
-    error = "expected a string, got " + j.dump();
+    error = "expected a string, got " + JsonText::Excerpt(j);
     return false;
   }
+  static Json Kind() { return {{"kind", "string"}}; }
+  static Json Write(const std::string& v) { return v; }
 };
 
 template <>
@@ -146,7 +170,8 @@ struct FieldCodec<glm::vec2> {
     if (!detail::ReadFloats<2>(j, v, error)) return false;
     out = {v[0], v[1]};
     return true;
-  }
+  }  static Json Kind() { return {{"kind", "vec2"}}; }
+  static Json Write(const glm::vec2& v) { return detail::WriteFloats<2>(&v.x); }
 };
 
 template <>
@@ -156,7 +181,8 @@ struct FieldCodec<glm::vec3> {
     if (!detail::ReadFloats<3>(j, v, error)) return false;
     out = {v[0], v[1], v[2]};
     return true;
-  }
+  }  static Json Kind() { return {{"kind", "vec3"}}; }
+  static Json Write(const glm::vec3& v) { return detail::WriteFloats<3>(&v.x); }
 };
 
 template <>
@@ -166,7 +192,8 @@ struct FieldCodec<glm::vec4> {
     if (!detail::ReadFloats<4>(j, v, error)) return false;
     out = {v[0], v[1], v[2], v[3]};
     return true;
-  }
+  }  static Json Kind() { return {{"kind", "vec4"}}; }
+  static Json Write(const glm::vec4& v) { return detail::WriteFloats<4>(&v.x); }
 };
 
 template <>
@@ -177,6 +204,7 @@ struct FieldCodec<glm::quat> {
     out = QuatFromEuler(e);
     return true;
   }
+  static Json Kind() { return {{"kind", "rotation"}}; }  // Euler degrees [x, y, z]
 };
 
 /// Colours: [r, g, b] or [r, g, b, a] in 0..1, or "#RRGGBB" / "#RRGGBBAA".
@@ -206,7 +234,7 @@ struct FieldCodec<Color> {
       float c[4] = {1, 1, 1, 1};
       for (size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number()) {
-          error = "bad colour " + j.dump();
+          error = "bad colour " + JsonText::Excerpt(j);
           return false;
         }
         c[i] = j[i].get<float>();
@@ -214,8 +242,13 @@ struct FieldCodec<Color> {
       out = Color(c[0], c[1], c[2], c[3]);
       return true;
     }
-    error = "expected a colour ([r,g,b(,a)] or \"#RRGGBB(AA)\"), got " + j.dump();
+    error = "expected a colour ([r,g,b(,a)] or \"#RRGGBB(AA)\"), got " + JsonText::Excerpt(j);
     return false;
+  }
+  static Json Kind() { return {{"kind", "color"}}; }
+  static Json Write(const Color& c) {
+    const float v[4] = {c.r, c.g, c.b, c.a};
+    return detail::WriteFloats<4>(v);
   }
 };
 
@@ -245,8 +278,19 @@ struct FieldCodec<E> {
       error = "unknown enum number " + std::to_string(n);
       return false;
     }
-    error = "expected an enum name or number, got " + j.dump();
+    error = "expected an enum name or number, got " + JsonText::Excerpt(j);
     return false;
+  }
+  static Json Kind() {
+    Json values = Json::object();
+    for (const auto& [name, value] : EnumInfo<E>::kValues) values[std::string(name)] = static_cast<long long>(value);
+    return {{"kind", "enum"}, {"values", values}};
+  }
+  static Json Write(const E& v) {
+    for (const auto& [name, value] : EnumInfo<E>::kValues) {
+      if (value == v) return std::string(name);
+    }
+    return static_cast<long long>(v);
   }
 };
 
@@ -254,7 +298,7 @@ template <class T>
 struct FieldCodec<std::vector<T>> {
   static bool Read(const Json& j, std::vector<T>& out, FieldContext& ctx, std::string& error) {
     if (!j.is_array()) {
-      error = "expected an array, got " + j.dump();
+      error = "expected an array, got " + JsonText::Excerpt(j);
       return false;
     }
     out.clear();
@@ -267,6 +311,14 @@ struct FieldCodec<std::vector<T>> {
     }
     return true;
   }
+  static Json Kind() { return {{"kind", "list"}, {"item", detail::KindOf<T>()}}; }
+  static Json Write(const std::vector<T>& v)
+    requires detail::Writable<T>
+  {
+    Json out = Json::array();
+    for (const T& item : v) out.push_back(FieldCodec<T>::Write(item));
+    return out;
+  }
 };
 
 /// Object references: a path inside the same template ("" is the root).
@@ -278,7 +330,7 @@ struct FieldCodec<Ref<SceneObject>> {
       return true;
     }
     if (!j.is_string()) {
-      error = "expected an object path, got " + j.dump();
+      error = "expected an object path, got " + JsonText::Excerpt(j);
       return false;
     }
     Ref<SceneObject>* slot = &out;
@@ -288,6 +340,7 @@ struct FieldCodec<Ref<SceneObject>> {
     });
     return true;
   }
+  static Json Kind() { return {{"kind", "ref"}}; }  // an object path inside the same template
 };
 
 /// Component references: the path of the object carrying it.
@@ -300,7 +353,7 @@ struct FieldCodec<Ref<T>> {
       return true;
     }
     if (!j.is_string()) {
-      error = "expected an object path, got " + j.dump();
+      error = "expected an object path, got " + JsonText::Excerpt(j);
       return false;
     }
     Ref<T>* slot = &out;
@@ -316,6 +369,7 @@ struct FieldCodec<Ref<T>> {
     });
     return true;
   }
+  static Json Kind() { return {{"kind", "ref"}, {"component", ComponentRegistry::NameOf(typeid(T))}}; }
 };
 
 /// Asset references: a resource path, loaded through the resource store.
@@ -328,7 +382,7 @@ struct FieldCodec<std::shared_ptr<T>> {
       return true;
     }
     if (!j.is_string()) {
-      error = "expected a resource path, got " + j.dump();
+      error = "expected a resource path, got " + JsonText::Excerpt(j);
       return false;
     }
     std::string err;
@@ -338,6 +392,11 @@ struct FieldCodec<std::shared_ptr<T>> {
       return false;
     }
     return true;
+  }
+  static Json Kind() {
+    Json extensions = Json::array();
+    for (const char* e : T::kExtensions) extensions.push_back(e);
+    return {{"kind", "asset"}, {"extensions", extensions}};
   }
 };
 
@@ -352,7 +411,7 @@ template <>
 struct FieldCodec<BoundCall> {
   static bool Read(const Json& j, BoundCall& out, FieldContext& ctx, std::string& error) {
     if (!j.is_object() || !j.contains("method") || !j["method"].is_string()) {
-      error = "expected {\"target\": path, \"method\": \"Component.Method\"}, got " + j.dump();
+      error = "expected {\"target\": path, \"method\": \"Component.Method\"}, got " + JsonText::Excerpt(j);
       return false;
     }
     const std::string full = j["method"].get<std::string>();
@@ -389,6 +448,7 @@ struct FieldCodec<BoundCall> {
     });
     return true;
   }
+  static Json Kind() { return {{"kind", "call"}}; }  // {"target": path, "method": "Component.Method"}
 };
 
 template <>
@@ -396,6 +456,7 @@ struct FieldCodec<CallList> {
   static bool Read(const Json& j, CallList& out, FieldContext& ctx, std::string& error) {
     return FieldCodec<std::vector<BoundCall>>::Read(j.is_array() ? j : Json::array({j}), out.bound, ctx, error);
   }
+  static Json Kind() { return {{"kind", "calls"}}; }  // a call or a list of them
 };
 
 }  // namespace engine

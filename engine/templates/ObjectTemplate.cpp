@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
@@ -384,18 +385,10 @@ std::shared_ptr<ObjectTemplate> ObjectTemplate::LoadFile(const std::filesystem::
 
 std::shared_ptr<ObjectTemplate> ObjectTemplate::Parse(std::string_view text, const std::string& name,
                                                       std::string& error) {
-  Json j = Json::parse(text, nullptr, false);
+  std::string problem;
+  Json j = JsonText::Parse(text, &problem);
   if (j.is_discarded()) {
-    // Parse again with exceptions for the position of the fault (a number too large to hold
-    // throws out_of_range, not parse_error).
-    try {
-      Json again = Json::parse(text);
-      (void)again;
-    } catch (const Json::exception& e) {
-      error = name + ": malformed JSON: " + e.what();
-      return nullptr;
-    }
-    error = name + ": malformed JSON";
+    error = name + ": malformed JSON: " + problem;
     return nullptr;
   }
   auto t = std::make_shared<ObjectTemplate>();

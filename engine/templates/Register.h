@@ -1,6 +1,7 @@
 #pragma once
 // [SECTION] RegisterComponent<T>: builds a ComponentType from T's Fields (included by Register<Module>.cpp).
 
+#include <iterator>
 #include <tuple>
 
 #include "engine/core/Component.h"
@@ -15,6 +16,12 @@ template <class T>
 concept HasFields = requires { T::Fields; };
 template <class T>
 concept HasMethods = requires { T::Methods; };
+template <class T>
+concept HasTraits = requires { T::Traits; };
+template <class T>
+concept HasTriggerTags = requires { std::size(T::TriggerTags); };
+template <class T>
+concept HasCollisionTags2D = requires { std::size(T::CollisionTags2D); };
 
 template <class T, class C>
 ComponentType::MethodEntry MakeMethod(const MethodDesc<C>& desc) {
@@ -27,15 +34,25 @@ template <class T, class C, class M>
 ComponentType::FieldEntry MakeField(const FieldDesc<C, M>& desc) {
   static_assert(std::is_base_of_v<C, T>, "field of another class");
   M C::*member = desc.member;
-  return {desc.name, [member](Component& c, const Json& j, FieldContext& ctx, std::string& error) {
-            C& target = static_cast<C&>(static_cast<T&>(c));
-            return FieldCodec<M>::Read(j, target.*member, ctx, error);
-          }};
+  ComponentType::FieldEntry entry{desc.name,
+                                  [member](Component& c, const Json& j, FieldContext& ctx, std::string& error) {
+                                    C& target = static_cast<C&>(static_cast<T&>(c));
+                                    return FieldCodec<M>::Read(j, target.*member, ctx, error);
+                                  },
+                                  [] { return KindOf<M>(); },
+                                  {}};
+  if constexpr (Writable<M>) {
+    entry.get = [member](const Component& c) {
+      return FieldCodec<M>::Write(static_cast<const C&>(static_cast<const T&>(c)).*member);
+    };
+  }
+  return entry;
 }
 
 }  // namespace detail
 
-/// Registers T under name with a default-constructing factory and a setter per entry of T::Fields.
+/// Registers T under name with a default-constructing factory and a setter per entry of T::Fields;
+/// also records what T declares for the content tools (Traits, TriggerTags, CollisionTags2D).
 template <class T>
 void RegisterComponent(const char* name) {
   ComponentType type;
@@ -47,6 +64,11 @@ void RegisterComponent(const char* name) {
   }
   if constexpr (detail::HasMethods<T>) {
     std::apply([&](const auto&... m) { (type.methods.push_back(detail::MakeMethod<T>(m)), ...); }, T::Methods);
+  }
+  if constexpr (detail::HasTraits<T>) type.traits = T::Traits;
+  if constexpr (detail::HasTriggerTags<T>) type.triggerTags.assign(std::begin(T::TriggerTags), std::end(T::TriggerTags));
+  if constexpr (detail::HasCollisionTags2D<T>) {
+    type.collisionTags2D.assign(std::begin(T::CollisionTags2D), std::end(T::CollisionTags2D));
   }
   ComponentRegistry::Get().Add(std::move(type));
 }

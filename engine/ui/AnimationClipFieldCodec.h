@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/core/JsonText.h"
 #include "engine/templates/FieldCodec.h"
 #include "engine/ui/AnimationClip.h"
 
@@ -23,7 +24,7 @@ inline bool ReadAnimationValue(const Json& j, AnimatedProperty p, glm::vec4& out
   switch (p) {
     case AnimatedProperty::AnchoredPosition:
       if (nums(2)) return true;
-      error = "anchoredPosition needs [x, y], got " + j.dump();
+      error = "anchoredPosition needs [x, y], got " + JsonText::Excerpt(j);
       return false;
     case AnimatedProperty::LocalScale:
       if (j.is_number()) {
@@ -31,7 +32,7 @@ inline bool ReadAnimationValue(const Json& j, AnimatedProperty p, glm::vec4& out
         return true;
       }
       if (nums(3)) return true;
-      error = "localScale needs [x, y, z] or a number, got " + j.dump();
+      error = "localScale needs [x, y, z] or a number, got " + JsonText::Excerpt(j);
       return false;
     case AnimatedProperty::LocalEulerAngles:
       if (j.is_number()) {
@@ -39,7 +40,7 @@ inline bool ReadAnimationValue(const Json& j, AnimatedProperty p, glm::vec4& out
         return true;
       }
       if (nums(3)) return true;
-      error = "localEulerAngles needs [x, y, z] or a number (z), got " + j.dump();
+      error = "localEulerAngles needs [x, y, z] or a number (z), got " + JsonText::Excerpt(j);
       return false;
     case AnimatedProperty::ColorAlpha:
     case AnimatedProperty::GroupAlpha:
@@ -47,14 +48,14 @@ inline bool ReadAnimationValue(const Json& j, AnimatedProperty p, glm::vec4& out
         out = glm::vec4(j.get<float>());
         return true;
       }
-      error = "an alpha needs a number, got " + j.dump();
+      error = "an alpha needs a number, got " + JsonText::Excerpt(j);
       return false;
     case AnimatedProperty::Active:
       if (j.is_boolean()) {
         out = glm::vec4(j.get<bool>() ? 1.0f : 0.0f);
         return true;
       }
-      error = "active needs true or false, got " + j.dump();
+      error = "active needs true or false, got " + JsonText::Excerpt(j);
       return false;
   }
   return false;
@@ -72,7 +73,7 @@ inline bool OnlyKeys(const Json& j, std::initializer_list<const char*> allowed, 
 
 inline bool ReadAnimationTrack(const Json& j, AnimationTrack& out, FieldContext& ctx, std::string& error) {
   if (!j.is_object()) {
-    error = "a track must be an object, got " + j.dump();
+    error = "a track must be an object, got " + JsonText::Excerpt(j);
     return false;
   }
   if (!OnlyKeys(j, {"target", "property", "ease", "keys"}, error)) return false;
@@ -104,7 +105,7 @@ inline bool ReadAnimationTrack(const Json& j, AnimationTrack& out, FieldContext&
     const Json& k = keys[i];
     const std::string where = "keys[" + std::to_string(i) + "]: ";
     if (!k.is_array() || k.size() != 2 || !k[0].is_number()) {
-      error = where + "expected [time, value], got " + k.dump();
+      error = where + "expected [time, value], got " + JsonText::Excerpt(k);
       return false;
     }
     AnimationKey key;
@@ -128,7 +129,7 @@ template <>
 struct FieldCodec<AnimationClip> {
   static bool Read(const Json& j, AnimationClip& out, FieldContext& ctx, std::string& error) {
     if (!j.is_object() || !j.contains("name") || !j["name"].is_string()) {
-      error = "a clip must be an object with a \"name\", got " + j.dump().substr(0, 80);
+      error = "a clip must be an object with a \"name\", got " + JsonText::Excerpt(j, 80);
       return false;
     }
     out.name = j["name"].get<std::string>();

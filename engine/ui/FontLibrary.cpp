@@ -5,7 +5,8 @@
 
 #include <SDL_ttf.h>
 
-#if !defined(__ANDROID__)
+#if !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+#define POMELIX_HAVE_FONTCONFIG 1
 #include <fontconfig/fontconfig.h>
 #endif
 
@@ -14,8 +15,6 @@
 
 namespace engine {
 namespace {
-
-constexpr const char* kPreferredFamily = "WenQuanYi Micro Hei";
 
 struct LibraryState {
   std::string overridePath;
@@ -29,7 +28,7 @@ struct LibraryState {
   void Close() {
     font.reset();
     if (TTF_WasInit()) TTF_Quit();
-#if !defined(__ANDROID__)
+#if defined(POMELIX_HAVE_FONTCONFIG)
     // Frees fontconfig's caches; nothing else in the game uses fontconfig.
     if (fontconfigStarted) FcFini();
 #endif
@@ -63,11 +62,12 @@ bool FontLibrary::FirstReportOfMissingGlyph(char32_t codePoint) {
 }
 
 bool FontLibrary::FindSystemCjkFont(std::string& path, int& faceIndex) {
-#if defined(__ANDROID__)
+#if !defined(POMELIX_HAVE_FONTCONFIG)
   (void)path;
   (void)faceIndex;
   return false;
 #else
+  constexpr const char* kPreferredFamily = "WenQuanYi Micro Hei";
   if (!FcInit()) return false;
   S().fontconfigStarted = true;
   bool found = false;

@@ -11,6 +11,7 @@
 #include "engine/ui/PagedScrollView.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/SpriteFieldCodec.h"
+#include "engine/ui/TermLabel.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiEventFieldCodec.h"
@@ -21,6 +22,7 @@ void RegisterUiComponents() {
   RegisterComponent<RectTransform>("RectTransform");
   RegisterComponent<Canvas>("Canvas");
   RegisterComponent<CanvasGroup>("CanvasGroup");
+  RegisterComponent<TermLabel>("TermLabel");
   RegisterComponent<Image>("Image");
   RegisterComponent<Text>("Text");
   RegisterComponent<Button>("Button");

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "engine/core/JsonText.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/templates/FieldCodec.h"
 
@@ -16,7 +17,7 @@ struct FieldCodec<SpritePtr> {
       return true;
     }
     if (!j.is_string()) {
-      error = "expected \"AtlasPath:spriteName\", got " + j.dump();
+      error = "expected \"AtlasPath:spriteName\", got " + JsonText::Excerpt(j);
       return false;
     }
     const std::string s = j.get<std::string>();
@@ -40,6 +41,7 @@ struct FieldCodec<SpritePtr> {
     }
     return true;
   }
+  static Json Kind() { return {{"kind", "sprite"}}; }  // "AtlasPath:spriteName"
 };
 
 }  // namespace engine

@@ -11,6 +11,7 @@ struct FieldCodec<UiEvent<Args...>> {
   static bool Read(const Json& j, UiEvent<Args...>& out, FieldContext& ctx, std::string& error) {
     return FieldCodec<std::vector<BoundCall>>::Read(j.is_array() ? j : Json::array({j}), out.bound, ctx, error);
   }
+  static Json Kind() { return {{"kind", "calls"}}; }
 };
 
 }  // namespace engine

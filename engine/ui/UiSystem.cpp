@@ -290,6 +290,13 @@ void UiSystem::BuildDrawList() {
 
 void UiSystem::OnSceneUnloading() { pointers_.clear(); }
 
+bool UiSystem::TapReaches(SceneObject& o) {
+  Selectable* target = o.GetComponent<Selectable>();
+  if (!o.activeInHierarchy() || !target || !target->isActiveAndEnabled() || !target->IsInteractable()) return false;
+  Graphic* top = RaycastTop(RectTransform::Ensure(o).screenCenter());
+  return top && FindHandlerUp<PressHandler>(&top->sceneObject()) == target;
+}
+
 bool UiSystem::Click(const std::string& objectPath, std::string* error) {
   auto fail = [&](const std::string& why) {
     const std::string message = "click " + objectPath + ": " + why;
@@ -324,6 +331,13 @@ bool UiSystem::Click(const std::string& objectPath, std::string* error) {
   t.phase = TouchPhase::Ended;
   Route(t);
   return true;
+}
+
+std::optional<glm::vec2> UiSystem::ScreenCenterOf(const std::string& objectPath) {
+  UpdateLayout();
+  SceneObject* o = FindByPath(objectPath);
+  if (!o || !o->activeInHierarchy()) return std::nullopt;
+  return RectTransform::Ensure(*o).screenCenter();
 }
 
 }  // namespace engine

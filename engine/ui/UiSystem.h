@@ -11,6 +11,7 @@
 // into drawList() and, when there is a Renderer, into its overlay (drawn over the 3D scene).
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,13 @@ class UiSystem : public System {
   /// as an error or stored in *error) when the object is missing, inactive, not a button, not
   /// interactable or covered by something else.
   bool Click(const std::string& objectPath, std::string* error = nullptr);
+  /// Screen-pixel centre of the active UI object at an object path, laid out now (where a finger
+  /// would press it); nullopt when there is no such active object.
+  std::optional<glm::vec2> ScreenCenterOf(const std::string& objectPath);
+
+  /// True when a finger going down at the centre of the object's rect would press its button or
+  /// toggle: active, interactable and not covered by anything that takes touches.
+  bool TapReaches(SceneObject& object);
 
   /// Canvas units a finger must move before a drag starts (default 12).
   void SetDragThreshold(float canvasUnits) { dragThreshold_ = canvasUnits; }

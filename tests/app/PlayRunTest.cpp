@@ -68,8 +68,9 @@ TEST_P(BotRun, WinsEveryShippedLevel) {
   const int levels = ShippedLevels();
   ASSERT_GT(levels, 0);
   const auto dir = TempDir("autoplay_" + std::to_string(GetParam()));
-  // A budget of 45 s a level: play, the result screen, the chest room and the next scene.
-  RunResult r = RunPomelix("--headless --autoplay --frames " + std::to_string(levels * 45 * 60) + " --seed " +
+  // A budget of 60 s a level: play (up to 25 s), the result screen, the chest room, an interstitial
+  // and the next scene.
+  RunResult r = RunPomelix("--headless --autoplay --frames " + std::to_string(levels * 60 * 60) + " --seed " +
                                std::to_string(GetParam()) + " --data-dir '" + (dir / "data").string() + "'",
                            {}, dir);
   ASSERT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);

@@ -1,54 +1,19 @@
 #include "tests/content/ContentFixture.h"
 
-#include "engine/audio/RegisterAudio.h"
+#include "app/RegisterGame.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/physics/RegisterPhysics.h"
-#include "engine/render/RegisterRender.h"
 #include "engine/resources/Resources.h"
-#include "engine/ui/RegisterUi.h"
-#include "services/RegisterServices.h"
-#include "shell/RegisterShell.h"
 #include "tests/content/ContentChecks.h"
-
-// The game modules that exist in this build (set by tests/content/CMakeLists.txt).
-#ifdef CONTENT_HAVE_GAMEPLAY
-#include "gameplay/RegisterGameplay.h"
-#endif
-#ifdef CONTENT_HAVE_PRESENTATION
-#include "presentation/RegisterPresentation.h"
-#endif
-#ifdef CONTENT_HAVE_SCREENS
-#include "screens/RegisterScreens.h"
-#endif
-#ifdef CONTENT_HAVE_DEMO
-#include "app/DemoComponents.h"
-#endif
 
 namespace contenttest {
 
 void RegisterBuiltComponents() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  engine::RegisterRenderComponents();
-  engine::RegisterUiComponents();
-  engine::RegisterPhysicsComponents();
-  engine::RegisterAudioComponents();
-  RegisterShellComponents();
-  RegisterServicesComponents();
-#ifdef CONTENT_HAVE_GAMEPLAY
-  RegisterGameplayComponents();
-#endif
-#ifdef CONTENT_HAVE_PRESENTATION
-  RegisterPresentationComponents();
-#endif
-#ifdef CONTENT_HAVE_SCREENS
-  RegisterScreensComponents();
-#endif
-#ifdef CONTENT_HAVE_DEMO
-  pomelix_app::RegisterDemoComponents();
-#endif
+  static const bool done = [] {
+    pomelix_app::RegisterGame();
+    return true;
+  }();
+  (void)done;
 }
 
 void ContentFixture::SetUp() {

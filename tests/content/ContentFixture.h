@@ -1,6 +1,6 @@
 #pragma once
 // [SECTION] ContentFixture: a fresh engine over the project's assets folder with every component
-// type of this build registered, and a capture of the error lines logged meanwhile.
+// type of the game registered, and a capture of the error lines logged meanwhile.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 namespace contenttest {
 
-/// Registers the engine's components and those of every game module built here (once).
+/// Registers the engine's components and every game layer's, as the game does (once).
 void RegisterBuiltComponents();
 
 /// Per test: Engine::Create over the assets folder in SetUp, Shutdown and an emptied resource cache in TearDown.

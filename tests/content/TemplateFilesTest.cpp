@@ -74,7 +74,7 @@ TEST_P(TemplateFile, Instantiates) {
   if (!unregistered.empty()) {
     std::string names;
     for (const std::string& n : unregistered) names += (names.empty() ? "" : ", ") + n;
-    GTEST_SKIP() << GetParam() << ": component types not registered in this build: " << names;
+    FAIL() << GetParam() << ": component types the game does not register: " << names;
   }
   const std::string path = ContentChecks::ResourcePath(GetParam());
   std::string error;

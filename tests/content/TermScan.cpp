@@ -249,6 +249,97 @@ TermScanResult ScanSource(std::string_view text, const std::string& file, std::s
   return r;
 }
 
+namespace {
+
+// The code points of UTF-8 text; a broken sequence counts as a letter (it is surely no number).
+std::vector<char32_t> CodePoints(std::string_view s) {
+  std::vector<char32_t> out;
+  for (size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    const int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+    if (extra < 0 || i + static_cast<size_t>(extra) >= s.size()) {
+      out.push_back(U'\uFFFD');
+      ++i;
+      continue;
+    }
+    char32_t cp = extra == 0 ? c : c & (0x3F >> extra);
+    for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + static_cast<size_t>(k)]) & 0x3F);
+    out.push_back(cp);
+    i += static_cast<size_t>(extra) + 1;
+  }
+  return out;
+}
+
+bool IsLetter(char32_t c) {
+  if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  if (c < 0xC0) return false;                    // Latin-1 signs
+  if (c >= 0x2000 && c <= 0x2BFF) return false;  // general punctuation, arrows, symbols
+  if (c >= 0x3000 && c <= 0x303F) return false;  // CJK punctuation
+  if (c >= 0xFF00 && c <= 0xFF20) return false;  // full-width punctuation and digits
+  return true;
+}
+
+bool IsDigit(char32_t c) { return c >= '0' && c <= '9'; }
+
+bool HasTermLabel(const nlohmann::json& components) {
+  for (const auto& c : components) {
+    if (c.is_object() && c.value("type", std::string()) == "TermLabel") return true;
+  }
+  return false;
+}
+
+void WalkCaptions(const nlohmann::json& j, const std::string& file, const std::string& path,
+                  std::vector<std::string>& out) {
+  if (j.is_array()) {
+    for (const auto& v : j) WalkCaptions(v, file, path, out);
+    return;
+  }
+  if (!j.is_object()) return;
+  std::string here = path;
+  if (j.contains("name") && j["name"].is_string()) {
+    here = path.empty() ? j["name"].get<std::string>() : path + "/" + j["name"].get<std::string>();
+  }
+  if (j.contains("components") && j["components"].is_array() && !HasTermLabel(j["components"])) {
+    for (const auto& c : j["components"]) {
+      if (!c.is_object() || c.value("type", std::string()) != "Text" || !c.contains("text") || !c["text"].is_string()) continue;
+      const std::string text = c["text"].get<std::string>();
+      if (IsWordy(text)) out.push_back(file + ": " + here + " writes \"" + text + "\" (give it a TermLabel and a term)");
+    }
+  }
+  if (j.contains("set") && j["set"].is_array()) {
+    for (const auto& s : j["set"]) {
+      if (!s.is_object() || s.value("type", std::string()) != "Text" || !s.contains("fields") || !s["fields"].is_object()) continue;
+      const auto& f = s["fields"];
+      if (f.contains("text") && f["text"].is_string() && IsWordy(f["text"].get<std::string>())) {
+        out.push_back(file + ": " + here + "/" + s.value("path", std::string()) + " sets \"" + f["text"].get<std::string>() +
+                      "\" (give it a TermLabel and a term)");
+      }
+    }
+  }
+  for (const auto& [k, v] : j.items()) {
+    if (k != "components" && v.is_structured()) WalkCaptions(v, file, here, out);
+  }
+}
+
+}  // namespace
+
+bool IsWordy(std::string_view text) {
+  const std::vector<char32_t> cps = CodePoints(text);
+  for (size_t i = 0; i < cps.size(); ++i) {
+    if (!IsLetter(cps[i])) continue;
+    const bool times = (cps[i] == 'x' || cps[i] == 'X') &&
+                       ((i > 0 && IsDigit(cps[i - 1])) || (i + 1 < cps.size() && IsDigit(cps[i + 1])));
+    if (!times) return true;
+  }
+  return false;
+}
+
+std::vector<std::string> LiteralCaptions(const nlohmann::json& doc, const std::string& file) {
+  std::vector<std::string> out;
+  WalkCaptions(doc, file, "", out);
+  return out;
+}
+
 std::vector<TermUse> ScanTemplate(const nlohmann::json& doc, const std::string& file) {
   std::vector<TermUse> out;
   Walk(doc, file, "", out);

@@ -14,7 +14,7 @@ namespace contenttest {
 /// One use of a term key.
 struct TermUse {
   std::string key;
-  std::string where;     // "shell/GamePrepare.cpp:63", "Pomelix/Prefabs/FailView.json: FailView/Tips"
+  std::string where;     // "shell/boot/GamePrepare.cpp:63", "Pomelix/Prefabs/FailView.json: FailView/Tips"
   std::string how;       // "Translate", "Format with 2 arguments", "TermLabel.term", ...
   int placeholders = 0;  // {0}..{n-1} the text must hold (a Format call's arguments)
 };
@@ -56,6 +56,14 @@ TermScanResult ScanSource(std::string_view text, const std::string& file, std::s
 
 /// Term uses of a template or scene: every component (or "set" entry) with a string "term" field.
 std::vector<TermUse> ScanTemplate(const nlohmann::json& doc, const std::string& file);
+
+/// True when a template's text reads as words in some language (a letter of any script); digits,
+/// signs, punctuation and an "x" or "X" beside a digit ("X5", "x10") are not words.
+bool IsWordy(std::string_view text);
+
+/// Captions written into a template: every Text (or a "set" entry's Text) whose text is wordy on
+/// an object that has no TermLabel, one line each naming the file, the object and the text.
+std::vector<std::string> LiteralCaptions(const nlohmann::json& doc, const std::string& file);
 
 /// Faults of the term table itself: the languages it must list (English and Chinese), a term
 /// without text in one of them, keys out of sorted order, and placeholders ({0}, {1}, ...) that

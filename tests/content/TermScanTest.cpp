@@ -102,6 +102,51 @@ TEST(TermScan, TemplatesUseTheirTermFields) {
   EXPECT_EQ(uses[1].where, "Pomelix/Prefabs/FailView.json: FailView/Ok");
 }
 
+TEST(TermScan, WordsAreCaptionsNumbersAndSignsAreNot) {
+  const struct {
+    const char* text;
+    bool wordy;
+    const char* why;
+  } cases[] = {
+      {"", false, "an empty text, filled by code"},
+      {"0", false, "a counter"},
+      {"+500", false, "an amount"},
+      {"0%", false, "a percentage"},
+      {"X5", false, "a multiplier: x beside a digit is the sign"},
+      {"x10", false, "the same in lower case"},
+      {"-", false, "a button's sign"},
+      {"?", false, "a question mark"},
+      {"…", false, "an ellipsis"},
+      {"领取", true, "Chinese"},
+      {"Level:1", true, "English with a number"},
+      {"DEBUG", true, "capitals"},
+      {"X", true, "a lone X is a letter"},
+      {"5 x", true, "an x apart from the number is a letter"},
+      {"Über", true, "a letter beyond ASCII"},
+      {"！", false, "full-width punctuation"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    EXPECT_EQ(IsWordy(c.text), c.wordy) << c.text;
+  }
+}
+
+TEST(TermScan, ALiteralCaptionInATemplateIsNamedWithItsObject) {
+  const nlohmann::json doc = nlohmann::json::parse(R"({
+    "name": "ResultView",
+    "children": [
+      {"name": "Title", "components": [{"type": "Text", "text": "恭喜过关"}]},
+      {"name": "Claim", "components": [{"type": "Text", "text": ""}, {"type": "TermLabel", "term": "claim_title"}]},
+      {"name": "Shown", "components": [{"type": "Text", "text": "Old text"}, {"type": "TermLabel", "term": "claim_title"}]},
+      {"name": "Amount", "components": [{"type": "Text", "text": "+100"}]},
+      {"template": "Prefabs/Button", "name": "Ok", "set": [{"path": "Label", "type": "Text", "fields": {"text": "OK"}}]}
+    ]})");
+  const std::vector<std::string> found = LiteralCaptions(doc, "Pomelix/Prefabs/ResultView.json");
+  ASSERT_EQ(found.size(), 2u) << "the caption without a term and the one a set entry writes";
+  EXPECT_NE(found[0].find("Pomelix/Prefabs/ResultView.json: ResultView/Title writes \"恭喜过关\""), std::string::npos) << found[0];
+  EXPECT_NE(found[1].find("ResultView/Ok/Label sets \"OK\""), std::string::npos) << found[1];
+}
+
 TEST(TermScan, AMissingTermNamesTheKeyAndWhereItIsUsed) {
   const OJson table = OJson::parse(R"({"terms": {"ok_title": {"English": "OK", "Chinese": "确定"}}})");
   const TermUse uses[] = {{"ok_title", "a.cpp:1", "Translate", 0}, {"no_such", "b.cpp:7", "Translate", 0}};

@@ -25,14 +25,14 @@ const std::string kLanguages[] = {"English", "Chinese"};
 // Keys the code builds at run time from a literal prefix, with every ending it can produce.
 // A new built key fails the scan until it is listed here.
 const BuiltKey kBuiltKeys[] = {
-    {"noti_tips", {"1", "2", "3", "4", "5", "6"}, "shell/GamePrepare.cpp",
+    {"noti_tips", {"1", "2", "3", "4", "5", "6"}, "shell/boot/GamePrepare.cpp",
      "notification i shows noti_tips + ((i mod 6) + 1)"},
     {"newbie_", {"1", "2", "3"}, "screens/NewbieComponent.cpp", "the guide's pages 1..MaxIndex (3)"},
 };
 
 // Lookups of a key held in a variable, and where those keys are checked instead.
 const PassThrough kPassThroughs[] = {
-    {"screens/TermLabel.cpp", "term", "a template's TermLabel.term, checked with the templates"},
+    {"engine/ui/TermLabel.cpp", "term", "a template's TermLabel.term, checked with the templates"},
 };
 
 // Calls whose argument is a term key without a lookup at the call.
@@ -73,6 +73,22 @@ class Terms : public ::testing::Test {
     std::string out;
     for (const std::string& l : lines) out += l + "\n";
     return out;
+  }
+
+  /// Calls visit for every template and scene of the assets folder; the files that do not read.
+  template <class Visit>
+  std::vector<std::string> ForEachTemplate(Visit&& visit) const {
+    std::vector<std::string> unreadable;
+    for (const std::string& rel : ContentChecks::Files(assets, "", {".json"})) {
+      nlohmann::json doc;
+      std::string error;
+      if (!ContentChecks::ReadJson(assets / rel, doc, error)) {
+        unreadable.push_back(error);
+        continue;
+      }
+      if (ContentChecks::Classify(doc) != JsonKind::Other) visit(doc, rel);
+    }
+    return unreadable;
   }
 
   std::filesystem::path assets;
@@ -116,20 +132,27 @@ TEST_F(Terms, EveryListedBuiltKeyIsInTheTable) {
 
 TEST_F(Terms, EveryTermTheTemplatesUseIsInTheTable) {
   std::vector<TermUse> uses;
-  std::vector<std::string> problems;
-  for (const std::string& rel : ContentChecks::Files(assets, "", {".json"})) {
-    nlohmann::json doc;
-    std::string error;
-    if (!ContentChecks::ReadJson(assets / rel, doc, error)) {
-      problems.push_back(error);
-      continue;
-    }
-    if (ContentChecks::Classify(doc) == JsonKind::Other) continue;
+  std::vector<std::string> problems = ForEachTemplate([&](const nlohmann::json& doc, const std::string& rel) {
     const std::vector<TermUse> found = ScanTemplate(doc, rel);
     uses.insert(uses.end(), found.begin(), found.end());
-  }
+  });
   const std::vector<std::string> missing = UseProblems(table, uses);
   problems.insert(problems.end(), missing.begin(), missing.end());
+  EXPECT_TRUE(problems.empty()) << Join(problems);
+}
+
+TEST_F(Terms, NoTemplateWritesACaptionOfItsOwn) {
+  // Captions come from the term table in the player's language; a text written into a template
+  // would stay in one language whatever the player chose.
+  std::vector<std::string> captions;
+  size_t templates = 0;
+  std::vector<std::string> problems = ForEachTemplate([&](const nlohmann::json& doc, const std::string& rel) {
+    ++templates;
+    const std::vector<std::string> found = LiteralCaptions(doc, rel);
+    captions.insert(captions.end(), found.begin(), found.end());
+  });
+  problems.insert(problems.end(), captions.begin(), captions.end());
+  EXPECT_GT(templates, 0u) << "no template under " << assets;
   EXPECT_TRUE(problems.empty()) << Join(problems);
 }
 

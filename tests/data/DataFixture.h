@@ -12,8 +12,9 @@
 #include "engine/resources/Resources.h"
 #include "engine/storage/Prefs.h"
 #include "presentation/Utils.h"
-#include "tests/support/GameTestSupport.h"
+#include "services/RegisterServices.h"
 #include "shell/AppConstant.h"
+#include "tests/support/GameTestSupport.h"
 
 namespace datatest {
 
@@ -30,6 +31,11 @@ class DataFixture : public ::testing::Test {
     AppConstant::GamePrefix = "Pomelix/";
     AppConstant::ScenePrefix = "Pomelix_";
     bridge = servicestest::InstallTestBridge();
+    static const bool registered = [] {
+      RegisterServicesComponents();  // the services carry presentation's calls to the Java side
+      return true;
+    }();
+    (void)registered;
     sink = engine::Log::AddSink([this](engine::LogLevel l, std::string_view t) {
       logLines.push_back(std::string(l == engine::LogLevel::Error ? "E " : l == engine::LogLevel::Warning ? "W " : "I ") +
                          std::string(t));

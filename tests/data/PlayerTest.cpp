@@ -34,6 +34,16 @@ class Player : public DataFixture {
   }
   PlayerMan& P() { return *PlayerMan::Instance(); }
   std::string Stored() { return engine::Prefs::GetString(PlayerMan::PLAYER_KEY, ""); }
+  /// A new process whose store holds `stored` as the player record, read as the game does.
+  void StartWithStoredRecord(const std::string& stored) {
+    engine::Engine::Shutdown();
+    engine::Prefs::Close();
+    engine::Engine::Create();
+    bridge = servicestest::InstallTestBridge();
+    engine::Prefs::SetString(PlayerMan::PLAYER_KEY, stored);
+    logLines.clear();
+    P().InitData();
+  }
   Events* events = nullptr;
 };
 
@@ -78,13 +88,7 @@ TEST_F(Player, StoredRecordsAreReadRepairedOrKeptAside) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    engine::Engine::Shutdown();
-    engine::Prefs::Close();
-    engine::Engine::Create();
-    bridge = servicestest::InstallTestBridge();
-    engine::Prefs::SetString(PlayerMan::PLAYER_KEY, c.stored);
-    logLines.clear();
-    P().InitData();
+    StartWithStoredRecord(c.stored);
     if (c.readable) {
       EXPECT_EQ(P().GetLevel(), 5);
       EXPECT_EQ(P().GetDiamonds(), 9);
@@ -95,6 +99,58 @@ TEST_F(Player, StoredRecordsAreReadRepairedOrKeptAside) {
     } else {
       EXPECT_EQ(P().GetLevel(), 1);
       EXPECT_EQ(engine::Prefs::GetString(PlayerMan::BACKUP_KEY, ""), c.stored);
+      ASSERT_FALSE(logLines.empty());
+      EXPECT_EQ(logLines.back().rfind("E player record unreadable", 0), 0u) << logLines.back();
+    }
+  }
+}
+
+TEST_F(Player, WholeNumbersAreReadWhateverTheirFormAndOnlyNonIntegersAreRefused) {
+  // A whole record read back: each row puts one value into one integer field of it.
+  struct Case {
+    const char* why;
+    std::string fields;  // JSON members added to {"level":5, ...}
+    bool readable;
+    int diamonds = 0;     // when readable
+    int64_t createDt = 0;  // when readable and not 0
+    int items = 0;        // DIAMOND count when readable
+  };
+  const Case cases[] = {
+      {"a whole number written as a float, as other writers store counts", R"("diamonds":300.0)", true, 300},
+      {"the same with an exponent", R"("diamonds":3e2)", true, 300},
+      {"negative zero is zero", R"("diamonds":-0.0)", true, 0},
+      {"the ends of the int range written as floats", R"("diamonds":2147483647.0,"itemMap":{"DIAMOND":-2147483648.0})",
+       true, 2147483647, 0, -2147483647 - 1},
+      {"a time in ms written as a float", R"("createDt":1.7e12)", true, 0, 1'700'000'000'000},
+      {"map values written as floats", R"("skinTimeMap":{"3":5.0},"itemMap":{"DIAMOND":2.0})", true, 0, 0, 2},
+      {"a fraction is no count", R"("diamonds":300.5)", false},
+      {"one past the int range", R"("diamonds":2147483648)", false},
+      {"one past the int range as a float", R"("diamonds":2147483648.0)", false},
+      {"far past any integer", R"("diamonds":1e300)", false},
+      // Read as int64 it wrapped to -1, which fits an int: the record lost its diamonds quietly.
+      {"an unsigned value past int64", R"("diamonds":18446744073709551615)", false},
+      // Read with a narrowing get<int>() it became 1.
+      {"an item count past the int range", R"("itemMap":{"DIAMOND":4294967297})", false},
+      {"a fractional time", R"("createDt":1.5)", false},
+      {"a count as text", R"("diamonds":"300")", false},
+      {"a count as true", R"("diamonds":true)", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const std::string stored = R"({"level":5,)" + c.fields + "}";
+    StartWithStoredRecord(stored);
+    if (c.readable) {
+      EXPECT_EQ(P().GetLevel(), 5);
+      EXPECT_EQ(P().GetDiamonds(), c.diamonds);
+      if (c.createDt != 0) {
+        EXPECT_EQ(P().player.createDt, c.createDt);
+      }
+      EXPECT_EQ(P().GetItemCount(ItemType::DIAMOND), c.items);
+      EXPECT_FALSE(engine::Prefs::HasKey(PlayerMan::BACKUP_KEY));
+      EXPECT_TRUE(logLines.empty()) << logLines.front();
+    } else {
+      EXPECT_EQ(P().GetLevel(), 1);
+      EXPECT_EQ(engine::Prefs::GetString(PlayerMan::BACKUP_KEY, ""), stored);
       ASSERT_FALSE(logLines.empty());
       EXPECT_EQ(logLines.back().rfind("E player record unreadable", 0), 0u) << logLines.back();
     }
@@ -178,6 +234,19 @@ TEST_F(Player, SkinsTrialsAndKeys) {
   P().ReduceCurrentKeyCount();
   P().ReduceCurrentKeyCount();
   EXPECT_EQ(P().player.currentKeyCount, -1);  // no lower bound
+}
+
+TEST_F(Player, KeysStopAtTheChestRoomsThreeSlots) {
+  P().InitData();
+  const int expected[] = {1, 2, 3, 3, 3};  // after each of five keys
+  for (int n : expected) {
+    P().AddCurrentKeyCount();
+    EXPECT_EQ(P().player.currentKeyCount, n);
+  }
+  EXPECT_NE(engine::Prefs::GetString(PlayerMan::PLAYER_KEY, "").find("\"currentKeyCount\":3"), std::string::npos);
+  P().ReduceCurrentKeyCount();
+  P().AddCurrentKeyCount();
+  EXPECT_EQ(P().player.currentKeyCount, 3) << "a used key can be found again";
 }
 
 TEST_F(Player, DaysRegisterAndConsecutiveLogins) {

@@ -14,7 +14,7 @@
 #include "engine/templates/ObjectTemplate.h"
 #include "flow/GameMan.h"
 #include "flow/PopupMan.h"
-#include "gameplay/ScreenRequests.h"
+#include "flow/ScreenRequests.h"
 #include "tests/support/GameTestSupport.h"
 
 using Pomelix::BoxConfig;

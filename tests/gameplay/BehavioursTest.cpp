@@ -97,10 +97,17 @@ TEST_F(Behaviours, AHammerWithoutSpeedUsesTheStartSpeedInsteadOfStallingForEver)
 TEST_F(Behaviours, AHammerStopsWithItsObject) {
   engine::SceneObject* o = engine::SceneObject::Create("Hammer");
   o->AddComponent<Pomelix::HammerComponent>();
+  engine::SceneObject* other = engine::SceneObject::Create("OtherHammer");
+  auto* going = other->AddComponent<Pomelix::HammerComponent>();
   Frames(30);
+  ASSERT_EQ(engine::tween::ActiveCount(), 2u) << "each hammer runs one cycle at a time";
   engine::Destroy(o);
-  Frames(120);  // no tween touches the freed object (the sanitizer build would see it)
-  SUCCEED();
+  // Past the end of a cycle: a cycle left running would have touched the freed object and
+  // started the next one.
+  Frames(120);
+  EXPECT_EQ(engine::tween::ActiveCount(), 1u) << "the destroyed hammer's cycle ended with it";
+  EXPECT_NEAR(AngleZ(*other), going->AngleAt(engine::Time::time()), 0.5f) << "the other hammer goes on";
+  EXPECT_GT(going->AngleAt(engine::Time::time()), 0.0f) << "caught mid-cycle, away from the rest angle";
 }
 
 // The axe swings between -maxAngle and +maxAngle; with speed 1 the period is 2 s.

@@ -8,8 +8,10 @@
 #include "engine/core/Clock.h"
 #include "engine/core/StateDump.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "gameplay/FpsLabel.h"
 #include "gameplay/FruitLevelComponent.h"
 #include "gameplay/PomelixCameraFlow.h"
 #include "presentation/AudioPlayer.h"
@@ -42,6 +44,16 @@ class GameView : public GameplayFixture {
     return done();
   }
 };
+
+TEST_F(GameView, TheFrameRateDisplayFollowsTheDevelopersSwitch) {
+  for (const bool on : {false, true}) {
+    SCOPED_TRACE(on ? "switched on in the debug panel" : "switched off: hidden as the view starts");
+    FpsLabel::SetShown(on);
+    PomelixGameView* v = LoadGame();
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->fps->activeSelf(), on);
+  }
+}
 
 TEST_F(GameView, CreationBuildsTheBodyAndTheLevelAndWaits) {
   PomelixGameView* v = LoadGame();
@@ -207,6 +219,36 @@ TEST_F(GameView, AnOpenDialogFreezesTheBodyButNotTimeOrProgress) {
   open = false;
   Frames(1);
   EXPECT_GT(v->player->transform().position().z, p.z);
+}
+
+TEST_F(GameView, TheStartHintAndTheCountersFadeWhileADialogIsOpen) {
+  PomelixGameView* v = LoadGame();
+  ASSERT_TRUE(v);
+  bool open = false;
+  ScreenRequests::hasDialog = [&open] { return open; };
+  struct Row {
+    const char* why;
+    bool open;
+    bool paused;
+    float alpha;
+  };
+  const Row rows[] = {
+      {"nothing open: the start screen as it is", false, false, 1},
+      {"a dialog opens over the start screen", true, false, 0},
+      {"a dialog over a paused game", true, true, 0},
+      {"the dialog closes", false, true, 1},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.why);
+    open = r.open;
+    v->stopped = r.paused;
+    Frames(1);
+    for (engine::SceneObject* o : {v->tapToStart.get(), v->ndDiamond.get(), v->ndCurrentDiamond.get()}) {
+      ASSERT_NE(o, nullptr);
+      EXPECT_EQ(engine::CanvasGroup::AlphaAt(*o), r.alpha) << o->name;
+    }
+    EXPECT_TRUE(v->tapToStart->activeSelf()) << "faded, not switched off: the view's own steps still decide";
+  }
 }
 
 TEST_F(GameView, ADialogOpenInTapToStartSwallowsTheSwipe) {
@@ -405,14 +447,14 @@ TEST_F(GameView, WithoutTheResultScreenAWinGoesOnToTheNextLevelAndALossReplays) 
   Seconds(1.2 + ScreenRequests::kStandInDelaySeconds + 0.2);
   // The body runs on through the finish and may still pick diamonds up.
   ASSERT_EQ(Count("I PomelixResultComponent.CreateAndPop(true, 1, "), 1);
-  PomelixGameView* next = GameMan::Instance()->gameView.get();
+  PomelixGameView* next = PomelixGameView::Current();
   ASSERT_TRUE(next);
   EXPECT_NE(next, v);
   EXPECT_EQ(next->config->id, 2);
   Swipe(*next);
   next->SwitchLose(false);
   Seconds(0.6 + ScreenRequests::kStandInDelaySeconds + 0.2);
-  PomelixGameView* again = GameMan::Instance()->gameView.get();
+  PomelixGameView* again = PomelixGameView::Current();
   ASSERT_TRUE(again);
   EXPECT_NE(again, next);
   EXPECT_EQ(again->config->id, 2) << "a loss plays the same level again";

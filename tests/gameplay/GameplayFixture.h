@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "app/RegisterGame.h"
 #include "data/ConfigMan.h"
 #include "data/PlayerMan.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/audio/RegisterAudio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -19,21 +19,14 @@
 #include "engine/input/InputSystem.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsSystem.h"
-#include "engine/physics/RegisterPhysics.h"
-#include "engine/render/RegisterRender.h"
 #include "engine/resources/Resources.h"
 #include "engine/templates/ObjectTemplate.h"
-#include "engine/ui/RegisterUi.h"
 #include "engine/ui/UiSystem.h"
 #include "flow/GameMan.h"
+#include "flow/ScreenRequests.h"
 #include "gameplay/PomelixGameView.h"
-#include "gameplay/RegisterGameplay.h"
-#include "gameplay/ScreenRequests.h"
-#include "presentation/RegisterPresentation.h"
 #include "services/AdsManager.h"
-#include "services/RegisterServices.h"
 #include "shell/AppConstant.h"
-#include "shell/RegisterShell.h"
 #include "tests/gameplay/AssetOverlay.h"
 #include "tests/support/GameTestSupport.h"
 
@@ -41,14 +34,9 @@ namespace gameplaytest {
 
 inline void RegisterAllComponents() {
   static const bool done = [] {
-    engine::RegisterRenderComponents();
-    engine::RegisterUiComponents();
-    engine::RegisterPhysicsComponents();
-    engine::RegisterAudioComponents();
-    RegisterServicesComponents();
-    RegisterShellComponents();
-    RegisterPresentationComponents();
-    RegisterGameplayComponents();
+    // Up to the start-up scene, which some tests leave the level for. The dialogs' requests are
+    // reset to their stand-ins before every test.
+    pomelix_app::RegisterGame(pomelix_app::GameLayer::Boot);
     return true;
   }();
   (void)done;
@@ -91,7 +79,7 @@ class GameplayFixture : public servicestest::GameFixture {
     QueueDraws(levelDraws);
     engine::Engine::Get().scenes().LoadScene("Pomelix_GameScene");
     Frames(2);
-    Pomelix::PomelixGameView* v = Pomelix::GameMan::Instance()->gameView.get();
+    Pomelix::PomelixGameView* v = Pomelix::PomelixGameView::Current();
     EXPECT_NE(v, nullptr) << "the game scene has no level view";
     return v;
   }

@@ -103,12 +103,14 @@ TEST_F(Level, HoleObjectsDoNotDrawTheirOwnMesh) {
   EXPECT_FALSE(hole->GetComponent<engine::MeshRenderer>());
 }
 
-// The key is offered with 60 % chance unless this level's key was collected before.
+// The key is offered with 60 % chance unless this level's key was collected before or every
+// key slot is full.
 struct KeyCase {
   const char* why;
   bool collectedBefore;
   int draw;
   bool shown;
+  int keysHeld = 0;
 };
 
 class KeyDraw : public Level, public ::testing::WithParamInterface<KeyCase> {};
@@ -117,6 +119,7 @@ TEST_P(KeyDraw, ShowsTheKey) {
   const KeyCase& c = GetParam();
   Pomelix::PlayerMan::Instance()->ForceSetLevel(2);
   if (c.collectedBefore) Pomelix::PlayerMan::Instance()->AddKeyCollectedLevel(2);
+  Pomelix::PlayerMan::Instance()->SetCurrentKeyCount(c.keysHeld);
   // Level 2 has a key and a magnet: the key's draw (when made) comes first.
   PomelixGameView* v = c.collectedBefore ? LoadGame({99}) : LoadGame({c.draw, 99});
   ASSERT_TRUE(v);
@@ -131,7 +134,9 @@ TEST_P(KeyDraw, ShowsTheKey) {
 INSTANTIATE_TEST_SUITE_P(Cases, KeyDraw,
                          ::testing::Values(KeyCase{"a draw of 59 shows the key", false, 59, true},
                                            KeyCase{"a draw of 60 hides it", false, 60, false},
-                                           KeyCase{"a collected key never shows and takes no draw", true, 0, false}));
+                                           KeyCase{"a collected key never shows and takes no draw", true, 0, false},
+                                           KeyCase{"two keys held: a third may come", false, 59, true, 2},
+                                           KeyCase{"three keys held: no fourth, the draw still made", false, 59, false, 3}));
 
 // The magnet shows with chance min(40 + 10 * failedCount, 80) percent.
 struct MagnetCase {

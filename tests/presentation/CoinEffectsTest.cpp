@@ -7,16 +7,18 @@
 #include "data/PlayerMan.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
-#include "engine/tween/TweenSystem.h"
 #include "engine/templates/ObjectTemplate.h"
+#include "engine/tween/TweenSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RegisterUi.h"
 #include "engine/ui/Text.h"
+#include "flow/RegisterFlow.h"
 #include "presentation/DiamondsComponent.h"
 #include "presentation/EffectMan.h"
 #include "presentation/NumberAnimation.h"
 #include "presentation/RegisterPresentation.h"
-#include "shell/AppsMan.h"
+#include "services/AppsMan.h"
+#include "services/RegisterServices.h"
 #include "tests/support/GameTestSupport.h"
 
 using servicestest::GameFixture;
@@ -30,6 +32,9 @@ class CoinFlight : public GameFixture {
     static const bool registered = [] {
       engine::RegisterUiComponents();
       RegisterPresentationComponents();
+      // The counter shows the running title's total: the services and this title's route answer it.
+      RegisterServicesComponents();
+      RegisterFlowComponents();
       return true;
     }();
     (void)registered;

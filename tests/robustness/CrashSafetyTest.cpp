@@ -15,40 +15,20 @@
 #include <nlohmann/json.hpp>
 
 #include "GameProcess.h"
+#include "RunReports.h"
 #include "data/PlayerInfo.h"
 #include "data/PlayerMan.h"
 #include "engine/core/Log.h"
 #include "engine/storage/KeyValueStore.h"
 
 namespace fs = std::filesystem;
+using robustness::LastReported;
+using robustness::Progress;
+using robustness::ReadAll;
 
 namespace {
 
 constexpr int kKills = 50;
-
-struct Progress {
-  int level = 0;
-  int diamonds = 0;
-};
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// The last progress the killed run reported; each report is written after the store committed it.
-std::optional<Progress> LastReported(const fs::path& metrics) {
-  std::optional<Progress> last;
-  std::ifstream in(metrics);
-  std::string line;
-  while (std::getline(in, line)) {
-    const nlohmann::json e = nlohmann::json::parse(line, nullptr, false);
-    // The kill can cut the last line short: a partial line was never a report.
-    if (!e.is_object() || e["event"] != "player" || !e["level"].is_number_integer()) continue;
-    last = Progress{e["level"].get<int>(), e["diamonds"].get<int>()};
-  }
-  return last;
-}
 
 bool HasEvent(const fs::path& metrics, const std::string& kind) {
   std::ifstream in(metrics);

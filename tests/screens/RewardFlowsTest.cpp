@@ -45,6 +45,76 @@ TEST_F(RewardFlows, AStoreVideoWithoutCallbackShowsPlusFiveHundredAndPaysItOnClo
   EXPECT_TRUE(Stack().empty());
 }
 
+TEST_F(RewardFlows, RepeatedOrUnaskedVideoMessagesPayNothingMoreThanOneVideo) {
+  using Message = std::pair<std::string, std::string>;
+  const Message begin{"onShowVideoAdBegin", ""};
+  const Message watched{"onVideoAdFinished", R"({"isSkipped":false})"};
+  const Message skipped{"onVideoAdFinished", R"({"isSkipped":true})"};
+  const Message end{"onShowVideoAdEnd", ""};
+  auto repeat = [](std::vector<Message> part, int times) {
+    std::vector<Message> all;
+    for (int i = 0; i < times; ++i) all.insert(all.end(), part.begin(), part.end());
+    return all;
+  };
+  auto concat = [](std::vector<Message> a, const std::vector<Message>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  struct Row {
+    const char* why;
+    const char* purpose;       // the video asked for first; nullptr: none
+    bool withCallback;         // the request gives a result callback
+    std::vector<Message> messages;
+    int paid;                  // videos booked as paid out
+    int rewardDialogs;         // "+500" dialogs stacked
+    std::vector<bool> results; // what the callback heard
+  };
+  const Row rows[] = {
+      // Stacked three +500 dialogs and paid 1 500.
+      {"a finished report and three ends with no video asked for", nullptr, false,
+       concat({watched}, repeat({end}, 3)), 0, 0, {}},
+      // Stacked 180 dialogs and froze the level.
+      {"a barrage of whole video reports with no video asked for", nullptr, false, repeat({begin, watched, end}, 200), 0,
+       0, {}},
+      {"a store video without a callback whose end comes four times", "skin_store", false,
+       concat({begin, watched}, repeat({end}, 4)), 1, 1, {}},
+      {"a video with a callback whose end comes 200 times", "skip", true, concat({begin, watched}, repeat({end}, 200)),
+       1, 0, {true}},
+      {"a skipped video, then a stray rewarded report and end for it", "revive", true,
+       {begin, skipped, end, watched, end}, 0, 0, {false}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.why);
+    TearDown();
+    SetUp();
+    Store().Init();
+    std::vector<bool> results;
+    if (row.purpose) {
+      bridge->SetIntAnswer("isRewardVideoReady", 1);
+      Store().CheckAndShowRewardVideo(row.purpose, row.withCallback ? std::function<void(bool)>([&](bool r) {
+        results.push_back(r);
+      })
+                                                                   : nullptr);
+    }
+    for (const Message& m : row.messages) bridge->InjectMessage(m.first, m.second);
+    Frames(1);
+    Seconds(1);
+    EXPECT_EQ(Player().rewardedAdCount, row.paid);
+    EXPECT_EQ(results, row.results);
+    const std::vector<std::string> stack = Stack();
+    EXPECT_EQ(std::count(stack.begin(), stack.end(), "GetItemView"), row.rewardDialogs);
+    EXPECT_EQ(stack.size(), static_cast<size_t>(row.rewardDialogs));
+    EXPECT_FALSE(LinesStarting("W StoreMan: a video end with no video showing; ignored").empty());
+    if (row.rewardDialogs > 0) {
+      Seconds(0.3);
+      Click("Canvas/GetItemView/BtnOk");
+      Seconds(1);
+    }
+    EXPECT_EQ(Player().diamonds, 500 * row.rewardDialogs);
+    EXPECT_TRUE(Stack().empty());
+  }
+}
+
 TEST_F(RewardFlows, AMultiplierWithoutAVideoIsZeroAtOnceAndShowsNoSpin) {
   std::vector<int> got;
   Store().CheckAndGetRandomMulti("multi_claim", [&](int m) { got.push_back(m); });

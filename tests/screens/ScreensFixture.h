@@ -1,19 +1,25 @@
 #pragma once
-// The dialogs on the shipped content: a fresh engine with input, UI and tweens, the project's
-// assets, the title selected, the tables and a new player record, and a scene with a "Canvas".
+// The dialogs on the shipped content: a fresh engine with input, UI, tweens and silent audio that
+// really plays, the project's assets, the game's layers registered up to the dialogs, the title
+// selected, the tables and a new player record, a scene with a "Canvas", and helpers to load the
+// term table, press buttons, count sounds and drive the reward dialogs.
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "data/ConfigMan.h"
 #include "data/PlayerMan.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/audio/RegisterAudio.h"
 #include "engine/core/Screen.h"
-#include "engine/native/StandInSdk.h"
+#include "engine/i18n/Localization.h"
 #include "engine/input/InputSystem.h"
+#include "engine/native/StandInSdk.h"
 #include "engine/render/RegisterRender.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/Canvas.h"
@@ -21,13 +27,18 @@
 #include "engine/ui/RegisterUi.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "flow/RegisterFlow.h"
 #include "flow/StoreMan.h"
+#include "presentation/AudioPlayer.h"
 #include "presentation/RegisterPresentation.h"
 #include "screens/DialogManager.h"
+#include "screens/GetItemComponent.h"
 #include "screens/RegisterScreens.h"
 #include "services/AdsManager.h"
+#include "services/AppsMan.h"
 #include "services/NativeCallBack.h"
-#include "shell/AppsMan.h"
+#include "services/RegisterServices.h"
+#include "shell/RegisterShell.h"
 #include "shell/TTEventDispatcher.h"
 #include "tests/support/GameTestSupport.h"
 
@@ -60,13 +71,19 @@ class ScreensFixture : public servicestest::GameFixture {
       engine::RegisterRenderComponents();
       engine::RegisterUiComponents();
       engine::RegisterAudioComponents();
+      RegisterShellComponents();
       RegisterPresentationComponents();
+      RegisterServicesComponents();  // the title menu carries the native ad
+      RegisterFlowComponents();
       RegisterScreensComponents();
       return true;
     }();
     (void)registered;
     engine::Engine::Get().AddSystem<engine::InputSystem>();
     engine::Engine::Get().AddSystem<engine::UiSystem>();
+    engine::AudioSettings audio;
+    audio.backend = engine::AudioBackendKind::Null;
+    engine::Engine::Get().AddSystem<engine::AudioSystem>(audio);
     AppsMan::Instance()->SelectApp(AppName::Pomelix);
     ASSERT_TRUE(Pomelix::ConfigMan::Instance()->Reload());
     Pomelix::PlayerMan::Instance()->InitData();
@@ -98,6 +115,13 @@ class ScreensFixture : public servicestest::GameFixture {
     Pomelix::StoreMan::Instance()->Init();
     Seconds(1.1);
     return sdk;
+  }
+  /// Loads the shipped term table and switches to language, so that looked-up texts and the fixed
+  /// captions (TermLabel) show words instead of their keys.
+  void UseTerms(const std::string& language = "English") {
+    auto terms = engine::Resources::LoadText("Localization/Terms");
+    ASSERT_TRUE(terms && engine::Localization::LoadTable(terms->text));
+    ASSERT_TRUE(engine::Localization::SetLanguage(language));
   }
   /// Runs frames until done() holds (at most maxSeconds); false when it never did.
   bool RunUntil(const std::function<bool()>& done, double maxSeconds = 30) {
@@ -137,8 +161,52 @@ class ScreensFixture : public servicestest::GameFixture {
     return o && o->activeInHierarchy();
   }
 
+  /// Runs frames and counts the new sound objects named "Sounds/" + key that appeared meanwhile
+  /// (every play of an effect or a music track makes one).
+  int CountPlays(const std::string& key, int frames) {
+    int plays = 0;
+    for (int i = 0; i < frames; ++i) {
+      Frames(1);
+      plays += NewSounds(key);
+    }
+    return plays;
+  }
+  /// Sound objects named "Sounds/" + key not seen before by NewSounds.
+  int NewSounds(const std::string& key) {
+    int found = 0;
+    for (engine::Transform* root : engine::Engine::Get().scenes().AllRoots()) {
+      Visit(root->sceneObject(), "Sounds/" + key, found);
+    }
+    return found;
+  }
+  /// The music track "Sounds/" + key is tracked and playing.
+  bool MusicPlaying(const std::string& key) {
+    for (engine::Transform* child : AudioPlayer::Instance()->transform().children()) {
+      engine::SceneObject& o = child->sceneObject();
+      auto* source = o.GetComponent<engine::AudioSource>();
+      if (o.name == "Sounds/" + key && source && source->isPlaying()) return true;
+    }
+    return false;
+  }
+  /// Presses OK on the plain reward dialog on top (after its opening), failing when there is none.
+  void CloseRewardDialog() {
+    ASSERT_TRUE(RunUntil([&] { return Top<GetItemComponent>() != nullptr; }, 3)) << "no reward dialog on top";
+    Seconds(0.3);
+    Click("Canvas/GetItemView/BtnOk");
+  }
+
   engine::SceneObject* canvas = nullptr;
   std::vector<std::string> loadedScenes;  // scene loads the game asked for, in order
+
+ private:
+  void Visit(engine::SceneObject& o, const std::string& name, int& found) {
+    if (o.name == name && seenSounds_.insert(Key(o)).second) ++found;
+    for (engine::Transform* child : o.transform().children()) Visit(child->sceneObject(), name, found);
+  }
+  static uint64_t Key(const engine::SceneObject& o) {
+    return (uint64_t(o.id().index) << 32) | o.id().generation;
+  }
+  std::set<uint64_t> seenSounds_;
 };
 
 /// Counts the dialog events of the bus.

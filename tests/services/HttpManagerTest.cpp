@@ -2,10 +2,12 @@
 
 #include <httplib.h>
 
+#include <optional>
 #include <thread>
 
 #include "services/HttpManager.h"
 #include "tests/support/GameTestSupport.h"
+#include "tests/support/HttpTestServer.h"
 
 using servicestest::GameFixture;
 
@@ -25,16 +27,12 @@ class Server {
     });
     http.set_keep_alive_max_count(1);  // no idle connection keeps stop() waiting
     port = http.bind_to_any_port("127.0.0.1");
-    thread = std::thread([this] { http.listen_after_bind(); });
-  }
-  ~Server() {
-    http.stop();
-    thread.join();
+    thread.emplace(http);
   }
   std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
   httplib::Server http;
   int port = 0;
-  std::thread thread;
+  std::optional<testsupport::ServerThread> thread;  // stops the server first, before the members above go
 };
 
 class Http : public GameFixture {

@@ -2,9 +2,9 @@
 
 #include "engine/core/SceneObject.h"
 #include "services/AdsManager.h"
+#include "services/AppsMan.h"
 #include "services/ImportComponent.h"
 #include "services/PlayerOtherComponent.h"
-#include "shell/AppsMan.h"
 #include "tests/support/GameTestSupport.h"
 
 using servicestest::GameFixture;

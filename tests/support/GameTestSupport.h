@@ -24,14 +24,14 @@
 #include "engine/core/Time.h"
 #include "engine/i18n/Localization.h"
 #include "engine/native/NativeBridgeDouble.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/storage/Prefs.h"
 #include "engine/tween/TweenSystem.h"
 #include "services/AndroidUtils.h"
 #include "services/NativeCallBack.h"
 #include "services/NativeMessagePump.h"
 #include "shell/AppConstant.h"
-#include "shell/GamePrepare.h"
-#include "engine/render/QualitySettings.h"
+#include "shell/boot/GamePrepare.h"
 
 namespace servicestest {
 

@@ -1,11 +1,34 @@
-"""Small builders for UI object templates (the JSON format of docs/templates.md).
+"""Builders for UI object templates (the JSON format of docs/templates.md), shared by every
+dialog layout of tools/dialogs.
 
 Every builder returns a plain dict that json.dump writes as one object of a template. Sizes and
 positions are canvas units (720 across); y grows upwards; (0, 0) is the centre of the parent.
+Captions are term keys of the term table (assets/Localization/Terms.json): a TermLabel writes
+the text in the player's language; the template holds none.
 """
+
+# [SECTION] the table's rows
+
+class Row:
+    """One file the dialog generator writes, as a layout module lists it in its ROWS. kind:
+    "dialog" (opened on the dialog stack or as a tip; drawn by the screenshot tool), "part"
+    (instantiated inside a dialog or by code) or "scene"."""
+
+    def __init__(self, resource, component, kind, layout):
+        self.resource = resource    # resource path: the file under assets/ (scenes: under Scenes/) without ".json"
+        self.component = component  # registered name of the component on the root
+        self.kind = kind
+        self.layout = layout        # () -> the template's JSON object
+
+    def path(self):
+        return "assets/" + ("Scenes/" if self.kind == "scene" else "") + self.resource + ".json"
+
+
+# [SECTION] palette
 
 INK = "#3A2A5C"           # dark text on light cards
 WHITE = "#FFFFFF"
+PAPER_TEXT = "#5A3E2B"    # text on the paper-coloured panels
 GOLD = "#FFC925"
 GOLD_DEEP = "#A66400"
 RED_DEEP = "#8A1232"
@@ -13,15 +36,21 @@ GREEN_DEEP = "#256A0C"
 BLUE_DEEP = "#123F8C"
 PURPLE_DEEP = "#4A1C8E"
 NAVY = "#2B275A"
+SHADOW = [0.16, 0.08, 0.32, 0.45]  # drop shadow of shadowed text
 
 # Deep outline colour of each button colour, for the label on it.
 BUTTON_OUTLINE = {"green": GREEN_DEEP, "blue": BLUE_DEEP, "purple": PURPLE_DEEP, "red": RED_DEEP,
                   "yellow": GOLD_DEEP, "grey": "#4D566C"}
 
 
-def rect(size, pos=(0, 0), anchor=(0.5, 0.5), pivot=(0.5, 0.5)):
-    return {"type": "RectTransform", "anchorMin": list(anchor), "anchorMax": list(anchor), "pivot": list(pivot),
-            "anchoredPosition": list(pos), "sizeDelta": list(size)}
+# [SECTION] objects and their rectangles
+
+def rect(size, pos=(0, 0), anchor=(0.5, 0.5), anchor_max=None, pivot=(0.5, 0.5)):
+    """A rectangle of size at pos from its anchor (anchor to anchor_max when it stretches);
+    positions and sizes to two decimals."""
+    return {"type": "RectTransform", "anchorMin": list(anchor), "anchorMax": list(anchor_max or anchor),
+            "pivot": list(pivot), "anchoredPosition": [round(pos[0], 2), round(pos[1], 2)],
+            "sizeDelta": [round(size[0], 2), round(size[1], 2)]}
 
 
 def stretch():
@@ -55,7 +84,13 @@ def text(value, size, color=WHITE, align="MiddleCenter", outline=None, outline_w
     return c
 
 
+def turned(degrees):
+    """The rotation of an object turned by degrees about the screen's axis (None when not turned)."""
+    return (0, 0, round(degrees, 3)) if degrees else None
+
+
 def node(name, components=(), children=(), active=True, rotation=None, scale=None):
+    """One object: its components, its children, and a transform only when rotated or scaled."""
     n = {"name": name}
     if not active:
         n["active"] = False
@@ -69,7 +104,18 @@ def node(name, components=(), children=(), active=True, rotation=None, scale=Non
     return n
 
 
-def label(name, value, size, pos=(0, 0), box=(400, 80), color=WHITE, **kw):
+# [SECTION] widgets
+
+def term(key):
+    return {"type": "TermLabel", "term": key}
+
+
+def label(name, value, size, pos=(0, 0), box=(400, 80), color=WHITE, key=None, **kw):
+    """A text; with key, the caption of that term (value is then ignored)."""
+    if key:
+        # Captions differ in length between languages: each shrinks to fit its box.
+        fit = {"resizeTextForBestFit": True, "resizeTextMinSize": max(12, size // 2), "resizeTextMaxSize": size}
+        return node(name, [rect(box, pos), text("", size, color, **dict(fit, **kw)), term(key)])
     return node(name, [rect(box, pos), text(value, size, color, **kw)])
 
 
@@ -83,8 +129,9 @@ def call(target, method):
 
 def button(name, color, size, pos, caption, target, method, caption_name="Label", caption_size=40, icon=None,
            video=False, extra=(), pulse=False, active=True):
-    """A glossy pill button of UI:btn_<color> with a caption, an optional icon on the left and the
-    video badge for rewarded buttons. target/method: the component method it calls."""
+    """A glossy pill button of UI:btn_<color> with a caption (a term key; "" for one the code
+    writes), an optional icon on the left and the video badge for rewarded buttons.
+    target/method: the component method it calls."""
     w, h = size
     children = []
     shift = 0
@@ -94,7 +141,7 @@ def button(name, color, size, pos, caption, target, method, caption_name="Label"
     elif icon:
         children.append(pic("Icon", icon, (60, 60), (-w / 2 + 58, 3)))
         shift = 28
-    children.append(label(caption_name, caption, caption_size, (shift, 6), (w - 60 - 2 * shift, h - 20),
+    children.append(label(caption_name, "", caption_size, (shift, 6), (w - 60 - 2 * shift, h - 20), key=caption,
                           outline=BUTTON_OUTLINE[color], outline_width=3))
     children.extend(extra)
     comps = [rect(size, pos), image("UI:btn_" + color, kind="Sliced", raycast=True),
@@ -106,8 +153,8 @@ def button(name, color, size, pos, caption, target, method, caption_name="Label"
 
 
 def text_button(name, caption, pos, target, method, size=34, color=WHITE, box=(300, 70)):
-    """A plain text link (the less attractive choice: "No thanks")."""
-    return node(name, [rect(box, pos), text(caption, size, color, outline=NAVY, outline_width=2, raycast=True),
+    """A plain text link (the less attractive choice: "No thanks"); caption is a term key."""
+    return node(name, [rect(box, pos), text("", size, color, outline=NAVY, outline_width=2, raycast=True), term(caption),
                        {"type": "Button", "transition": "Scale", "pressedScale": 0.92, "onClick": call(target, method)}])
 
 
@@ -118,7 +165,7 @@ def close_button(name, pos, target, method, anchor=(0.5, 0.5)):
 
 def ribbon(title, pos, width=560, name="Ribbon"):
     return node(name, [rect((width, 124), pos), image("Pomelix/UI:ribbon", kind="Sliced")],
-                [label("Title", title, 50, (0, 12), (width - 200, 80), outline=RED_DEEP, outline_width=4)])
+                [label("Title", "", 50, (0, 12), (width - 200, 80), key=title, outline=RED_DEEP, outline_width=4)])
 
 
 def spin_animator(seconds=10.0):

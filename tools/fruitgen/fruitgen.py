@@ -7,7 +7,8 @@ Reads tools/fruitgen/fruits.json and writes
   assets/Pomelix/3DModels/Meshes/fruits_manifest.json
   assets/Pomelix/Textures/flesh_<id>.png
 Every mesh is validated after it is written (read back from the file); any fault stops the
-run with a non-zero exit code. --check only validates the files already on disk.
+run with a non-zero exit code. --check builds everything in a temporary folder, writes nothing
+and fails naming every committed file that differs from it.
 """
 
 import argparse
@@ -15,9 +16,12 @@ import json
 import math
 import os
 import sys
+import tempfile
+from concurrent.futures import ProcessPoolExecutor
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+sys.path.insert(1, os.path.join(HERE, "..", "shared"))
 
 import flesh  # noqa: E402
 import geometry as geo  # noqa: E402
@@ -25,6 +29,7 @@ import gltf_io  # noqa: E402
 import meshcheck  # noqa: E402
 import pngio  # noqa: E402
 import skin  # noqa: E402
+import staleness  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(HERE, "..", ".."))
 MESH_DIR = os.path.join(ROOT, "assets", "Pomelix", "3DModels", "Meshes")
@@ -303,10 +308,80 @@ def _manifest_text(manifest):
     return "\n".join(lines) + "\n"
 
 
+def make_fruit(f, mesh_dir, tex_dir, textures):
+    """Builds, writes and validates one fruit: (manifest entry, report line); FruitError on a fault."""
+    path = os.path.join(mesh_dir, "skin_%d.gltf" % f["id"])
+    try:
+        write_fruit(f, build_fruit(f), path)
+        if textures:
+            tex = os.path.join(tex_dir, "flesh_%d.png" % f["id"])
+            pngio.write_png(tex, flesh.SIZE, flesh.SIZE, flesh.render(f))
+            if pngio.png_info(tex) != (flesh.SIZE, flesh.SIZE, "RGBA"):
+                raise FruitError("%s: expected a %dx%d RGBA8 PNG" % (tex, flesh.SIZE, flesh.SIZE))
+        fig = validate_file(f, path)
+    except (meshcheck.MeshError, pngio.PngError, ValueError, KeyError, OSError) as e:
+        raise FruitError(str(e)) from e
+    line = ("ok   %2d %-12s %4d tris (%4d body + %3d parts, %2d shells)  size %.2f x %.2f x %.2f  %s"
+            % (f["id"], f["name"], fig["triangles"], fig["bodyTriangles"], fig["partTriangles"], fig["shells"],
+               fig["size"][0], fig["size"][1], fig["size"][2],
+               "convex" if fig["convex"] else "NOT convex (concavity %.3f)" % fig["concavity"]))
+    return manifest_entry(f, fig), line
+
+
+def _make_fruit_job(job):
+    # A worker process reports faults as text: exceptions of this module do not travel well.
+    f, mesh_dir, tex_dir, textures = job
+    try:
+        return True, make_fruit(f, mesh_dir, tex_dir, textures)
+    except FruitError as e:
+        return False, str(e)
+
+
+def build_all(fruits, mesh_dir, tex_dir, textures, manifest):
+    """Writes every fruit (and the manifest) into the folders; the number of fruits that failed."""
+    jobs = int(os.environ.get("POMELIX_JOBS") or 0) or os.cpu_count() or 1
+    with ProcessPoolExecutor(max_workers=max(1, min(jobs, len(fruits)))) as pool:
+        results = list(pool.map(_make_fruit_job, [(f, mesh_dir, tex_dir, textures) for f in fruits]))
+    entries, failed = [], 0
+    for f, (ok, result) in zip(fruits, results):
+        if not ok:
+            print("FAIL %2d %-12s %s" % (f["id"], f["name"], result), file=sys.stderr)
+            failed += 1
+            continue
+        entries.append(result[0])
+        print(result[1])
+    if failed or not manifest:
+        return failed
+    doc = {
+        "version": 1,
+        "units": "world units; x right, y up, z forward; bottom at y = 0, centred on x and z",
+        "vertexColors": "COLOR_0 is linear RGB; fleshColor and trailColor are sRGB 0-255",
+        "submeshes": ["skin body", "stems, leaves and scales (absent when the fruit has none)"],
+        "skins": entries,
+    }
+    counts = {t: sum(1 for e in entries if e["skinType"] == t) for t in SKIN_TYPES}
+    doc["skinTypeCounts"] = counts
+    with open(os.path.join(mesh_dir, "fruits_manifest.json"), "w", encoding="utf-8", newline="\n") as fh:
+        fh.write(_manifest_text(doc))
+    print("manifest: %d skins (%s)" % (len(entries), ", ".join("%s %d" % kv for kv in counts.items())))
+    return 0
+
+
+def stale_outputs(fresh_mesh_dir, fresh_tex_dir, textures):
+    """Committed outputs that differ from a fresh build, are missing, or that no fruit makes any more."""
+    stale = staleness.stale_files(fresh_mesh_dir, MESH_DIR, os.path.relpath(MESH_DIR, ROOT),
+                                  lambda n: n == "fruits_manifest.json" or (n.startswith("skin_") and n.endswith(".gltf")))
+    if textures:
+        stale += staleness.stale_files(fresh_tex_dir, TEX_DIR, os.path.relpath(TEX_DIR, ROOT),
+                                       lambda n: n.startswith("flesh_") and n.endswith(".png"))
+    return stale
+
+
 def main(argv):
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--only", type=int, nargs="*", help="build only these fruit ids (no manifest)")
-    ap.add_argument("--check", action="store_true", help="only validate the files on disk")
+    ap.add_argument("--check", action="store_true",
+                    help="build everything in a temporary folder, write nothing, fail when a committed file differs")
     ap.add_argument("--no-textures", action="store_true", help="skip the flesh textures")
     ap.add_argument("--selftest", action="store_true", help="check that the mesh validator catches broken meshes")
     args = ap.parse_args(argv)
@@ -321,50 +396,33 @@ def main(argv):
     except (OSError, ValueError, KeyError, FruitError) as e:
         print("fruitgen: cannot read %s: %s" % (DATA, e), file=sys.stderr)
         return 2
+    textures = not args.no_textures
+    if args.check:
+        if args.only:
+            print("fruitgen: --check builds every fruit; --only does not apply", file=sys.stderr)
+            return 2
+        with tempfile.TemporaryDirectory(prefix="fruitgen-") as tmp:
+            mesh_dir, tex_dir = os.path.join(tmp, "Meshes"), os.path.join(tmp, "Textures")
+            os.makedirs(mesh_dir)
+            os.makedirs(tex_dir)
+            if build_all(fruits, mesh_dir, tex_dir, textures, True):
+                print("fruitgen: the fruits do not build", file=sys.stderr)
+                return 1
+            stale = stale_outputs(mesh_dir, tex_dir, textures)
+        for line in stale:
+            print("STALE " + line, file=sys.stderr)
+        if stale:
+            print("fruitgen: %d committed file(s) are not what tools/fruitgen makes; run it and commit" % len(stale),
+                  file=sys.stderr)
+            return 1
+        print("fruitgen: the committed meshes, textures and manifest are up to date")
+        return 0
     os.makedirs(MESH_DIR, exist_ok=True)
     os.makedirs(TEX_DIR, exist_ok=True)
     chosen = [f for f in fruits if not args.only or f["id"] in args.only]
-    entries = []
-    failed = 0
-    for f in chosen:
-        path = os.path.join(MESH_DIR, "skin_%d.gltf" % f["id"])
-        try:
-            if not args.check:
-                mesh = build_fruit(f)
-                write_fruit(f, mesh, path)
-                if not args.no_textures:
-                    tex = os.path.join(TEX_DIR, "flesh_%d.png" % f["id"])
-                    pngio.write_png(tex, flesh.SIZE, flesh.SIZE, flesh.render(f))
-            fig = validate_file(f, path)
-            if not args.no_textures:
-                tex = os.path.join(TEX_DIR, "flesh_%d.png" % f["id"])
-                if pngio.read_png_size(tex) != (flesh.SIZE, flesh.SIZE, 8, 6):
-                    raise FruitError("%s: expected a %dx%d RGBA8 PNG" % (tex, flesh.SIZE, flesh.SIZE))
-        except (FruitError, meshcheck.MeshError, ValueError, KeyError, OSError) as e:
-            print("FAIL %2d %-12s %s" % (f["id"], f["name"], e), file=sys.stderr)
-            failed += 1
-            continue
-        entries.append(manifest_entry(f, fig))
-        print("ok   %2d %-12s %4d tris (%4d body + %3d parts, %2d shells)  size %.2f x %.2f x %.2f  %s"
-              % (f["id"], f["name"], fig["triangles"], fig["bodyTriangles"], fig["partTriangles"], fig["shells"],
-                 fig["size"][0], fig["size"][1], fig["size"][2],
-                 "convex" if fig["convex"] else "NOT convex (concavity %.3f)" % fig["concavity"]))
-    if failed:
-        print("fruitgen: %d fruit(s) failed" % failed, file=sys.stderr)
+    if build_all(chosen, MESH_DIR, TEX_DIR, textures, not args.only):
+        print("fruitgen: some fruits failed", file=sys.stderr)
         return 1
-    if not args.only:
-        manifest = {
-            "version": 1,
-            "units": "world units; x right, y up, z forward; bottom at y = 0, centred on x and z",
-            "vertexColors": "COLOR_0 is linear RGB; fleshColor and trailColor are sRGB 0-255",
-            "submeshes": ["skin body", "stems, leaves and scales (absent when the fruit has none)"],
-            "skins": entries,
-        }
-        counts = {t: sum(1 for e in entries if e["skinType"] == t) for t in SKIN_TYPES}
-        manifest["skinTypeCounts"] = counts
-        with open(os.path.join(MESH_DIR, "fruits_manifest.json"), "w", encoding="utf-8", newline="\n") as fh:
-            fh.write(_manifest_text(manifest))
-        print("manifest: %d skins (%s)" % (len(entries), ", ".join("%s %d" % kv for kv in counts.items())))
     return 0
 
 

@@ -4,6 +4,7 @@ Everything is integer-hashed, so results do not depend on Python's hash seed or 
 random module: the same inputs give the same colours on every run and machine.
 """
 
+import functools
 import math
 
 _MASK = 0xFFFFFFFF
@@ -19,6 +20,9 @@ def _mix(h):
     return h
 
 
+# Neighbouring samples share lattice points, so most calls repeat; the cache makes the flesh
+# textures several times faster without changing a value.
+@functools.lru_cache(maxsize=1 << 18)
 def hash3(ix, iy, iz, seed=0):
     """Hash of an integer lattice point to [0, 1)."""
     h = _mix(ix * 0x8DA6B343 ^ _mix(iy * 0xD8163841 ^ _mix(iz * 0xCB1AB31F ^ _mix(seed + 0x9E3779B9))))

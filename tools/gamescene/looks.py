@@ -19,6 +19,7 @@ import sys
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 sys.path.insert(0, os.path.join(ROOT, "tools", "fruitgen"))
+sys.path.insert(1, os.path.join(ROOT, "tools", "shared"))
 import pngio  # noqa: E402
 
 SOURCE = os.path.join(ROOT, "tools", "gamescene", "looks.json")

@@ -52,6 +52,12 @@ def text(value, size, color=WHITE, align="MiddleCenter", outline=None, shadow=Tr
     return c
 
 
+def caption(key, size, color=WHITE, outline=None, shadow=True):
+    """A fixed caption: the term's text in the player's language, written by a TermLabel."""
+    return [dict(text("", size, color, outline=outline, shadow=shadow), resizeTextForBestFit=True,
+                 resizeTextMinSize=max(12, size // 2), resizeTextMaxSize=size), {"type": "TermLabel", "term": key}]
+
+
 def button(method, target="GameView"):
     return {"type": "Button", "transition": "Scale", "pressedScale": 0.92,
             "onClick": [{"target": target, "method": "PomelixGameView." + method}]}
@@ -103,11 +109,11 @@ def hud():
                                                sprite("UI:white", "#00000000", raycast=True), button("OnSkipClicked")],
              children=[
                  node("Icon", components=[rect((96, 96), (0, 14)), sprite("Pomelix/UI:icon_skip")]),
-                 node("Label", components=[rect((120, 40), (0, -50)), text("跳过", 28, outline=DEEP, shadow=False)])]),
+                 node("Label", components=[rect((120, 40), (0, -50)), *caption("skip_title", 28, outline=DEEP, shadow=False)])]),
     ])
     logo = node("Logo", components=[rect((600, 220), (0, -360), (0.5, 1)), sprite("Pomelix/UI:logo")])
     tap = node("TapToStart", components=[rect((640, 240), (0, 310), (0.5, 0))], children=[
-        node("Hint", components=[rect((640, 60), (0, 80)), text("左右滑动 开始切水果", 40, WHITE, outline=DEEP)]),
+        node("Hint", components=[rect((640, 60), (0, 80)), *caption("tap_to_start", 40, WHITE, outline=DEEP)]),
         node("Swipe", components=[rect((360, 120), (0, -20))], children=[
             node("Rail", components=[rect((300, 22)), sprite("UI:bar_bg", "#FFFFFFB0", sliced=True)]),
             node("ArrowL", components=[rect((56, 56), (-174, 0)), sprite("UI:icon_back")]),
@@ -122,13 +128,14 @@ def hud():
                                     button("OnSkinClicked")], children=[
         node("Plate", components=[rect((120, 120), (0, 12)), sprite("UI:round_rect", sliced=True)]),
         node("Icon", components=[rect((96, 96), (0, 14)), sprite("Pomelix/UI:icon_skin")]),
-        node("Label", components=[rect((132, 40), (0, -62)), text("皮肤", 30, WHITE, outline=DEEP, shadow=False)]),
+        node("Label", components=[rect((132, 40), (0, -62)), *caption("skin_title", 30, WHITE, outline=DEEP, shadow=False)]),
         node("Reminder", components=[rect((40, 40), (52, 64)), sprite("Pomelix/UI:new_badge")])])
     debug = node("Debug", components=[rect((120, 64), (-84, 210), (1, 0)), sprite("UI:btn_grey", raycast=True, sliced=True),
                                       button("OnClearClicked")], children=[
-        node("Label", components=[rect((120, 60), (0, 2)), text("DEBUG", 24, WHITE, outline=DEEP, shadow=False)])])
-    fps = node("Fps", components=[rect((110, 40), (74, 30), (0, 0)), sprite("Pomelix/UI:fps_bg", "#FFFFFFC0", sliced=True)],
-               children=[node("Label", components=[rect((110, 40)), text("60 FPS", 22, WHITE, shadow=False)])])
+        node("Label", components=[rect((120, 60), (0, 2)), *caption("debug_button", 24, WHITE, outline=DEEP, shadow=False)])])
+    fps = node("Fps", components=[rect((110, 40), (74, 30), (0, 0)), sprite("Pomelix/UI:fps_bg", "#FFFFFFC0", sliced=True),
+                                  {"type": "FpsLabel", "lblFps": "Canvas/Fps/Label"}],
+               children=[node("Label", components=[rect((110, 40)), text("", 22, WHITE, shadow=False)])])
     close_ui = {"name": "CloseUI", "duration": 0.3, "tracks": [
         {"target": "TopUI/Progress", "property": "localScale", "ease": "OutBack",
          "keys": [[0, [0.85, 0.85, 1]], [0.3, [1, 1, 1]]]},

@@ -2,9 +2,10 @@
 """Builds the meshes and materials of the game scene: the track, its kerbs, the sea around it,
 the magnet field that follows the body, and the finish confetti's material.
 
-    python3 tools/gamescene/scenegen.py
+    python3 tools/gamescene/scenegen.py            # write everything
+    python3 tools/gamescene/scenegen.py --check    # write nothing; fail naming every file that differs
 
-Writes assets/Pomelix/Scene/<name>.gltf and <name>.mat. Deterministic. Units are world units:
+Writes assets/Pomelix/Scene/<name>.gltf, <name>.mat and Kerb.png. Deterministic. Units are world units:
 x right, y up, z forward; the track runs along +z around x = 0 (the body is steered within
 x = +-1.9), its top at y = 0.
 """
@@ -13,11 +14,14 @@ import json
 import math
 import os
 import sys
+import tempfile
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 sys.path.insert(0, os.path.join(ROOT, "tools", "fruitgen"))
+sys.path.insert(1, os.path.join(ROOT, "tools", "shared"))
 import gltf_io  # noqa: E402  (the fruit tool's glTF writer)
-import pngio  # noqa: E402
+import pngio  # noqa: E402  (the tools' PNG writer)
+import staleness  # noqa: E402
 
 OUT = os.path.join(ROOT, "assets", "Pomelix", "Scene")
 
@@ -97,7 +101,7 @@ def kerb_texture():
     for _ in range(4):
         for x in range(64):
             rgba += bytes(red if x < 32 else white)
-    pngio.write_png(os.path.join(ROOT, "assets", "Pomelix", "Scene", "Kerb.png"), 64, 4, bytes(rgba))
+    pngio.write_png(os.path.join(OUT, "Kerb.png"), 64, 4, bytes(rgba))
 
 
 def sea():
@@ -180,7 +184,7 @@ MATERIALS = {
 }
 
 
-def main():
+def write_all():
     os.makedirs(OUT, exist_ok=True)
     track()
     kerbs()
@@ -192,14 +196,31 @@ def main():
     for name, material in sorted(MATERIALS.items()):
         with open(os.path.join(OUT, name + ".mat"), "w", encoding="utf-8", newline="\n") as f:
             f.write(json.dumps(material, indent=2) + "\n")
-    for name in sorted(os.listdir(OUT)):
-        if os.path.isfile(os.path.join(OUT, name)):
+
+
+def main(argv):
+    global OUT
+    if "--check" not in argv:
+        write_all()
+        for name in sorted(os.listdir(OUT)):
             print("wrote assets/Pomelix/Scene/" + name)
-    # Each look's materials and its Look template.
-    import looks
-    if looks.main([]) != 0:
-        sys.exit(1)
+        return 0
+    committed = OUT
+    with tempfile.TemporaryDirectory(prefix="scenegen-") as tmp:
+        OUT = tmp
+        write_all()
+        made = len(os.listdir(tmp))
+        # Everything in the folder but the looks' own folder (looks.py) is this tool's: a file it no
+        # longer writes is left over.
+        stale = staleness.stale_files(tmp, committed, "assets/Pomelix/Scene", lambda name: name != "Looks")
+    for line in stale:
+        print("STALE " + line, file=sys.stderr)
+    if stale:
+        print("scenegen: run tools/gamescene/scenegen.py and commit", file=sys.stderr)
+        return 1
+    print("scenegen: assets/Pomelix/Scene is up to date (%d files)" % made)
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main(sys.argv[1:]))

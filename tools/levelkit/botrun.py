@@ -26,7 +26,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import kitpaths as kp  # noqa: E402
 
 DUMP_EVERY = 0.05       # seconds of game time between state dumps
-SECONDS_PER_LEVEL = 45  # frame budget per level: play, result screen, chest room, scene load
+SECONDS_PER_LEVEL = 60  # frame budget per level: play, result screen, chest room, an interstitial, scene load
 
 
 def arg(argv, name, default):

@@ -18,6 +18,7 @@ LEVELS_RES = "Pomelix/Prefabs/Levels"
 
 # The fruit tools' glTF writer/reader and closed-mesh checks are shared, not copied.
 sys.path.insert(0, os.path.join(ROOT, "tools", "fruitgen"))
+sys.path.insert(1, os.path.join(ROOT, "tools", "shared"))
 
 
 def resource_file(path, ext):
@@ -81,3 +82,11 @@ def selftest_failure(reason, problems, expect):
     if expect is not None and not any(expect in p for p in problems):
         return "%s: no problem mentions %r (got %s)" % (reason, expect, problems[:2])
     return None
+
+
+def report_selftest(failures, cases):
+    """Prints a selftest's failures and its verdict; the exit status."""
+    for f in failures:
+        print("selftest FAILED: %s" % f)
+    print("selftest: %s (%d cases)" % ("ok" if not failures else "%d failure(s)" % len(failures), cases))
+    return 1 if failures else 0

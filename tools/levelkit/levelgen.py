@@ -7,6 +7,7 @@
     python3 tools/levelkit/levelgen.py --plan     # the campaign's knobs against what the levels hold
     python3 tools/levelkit/levelgen.py --plan --doc   # the same table into docs/levels.md
     python3 tools/levelkit/levelgen.py --check    # the committed files are what the sources make; the plan holds
+    python3 tools/levelkit/levelgen.py --selftest # prove the generic prefab element places and counts what it must
 
 Reads tools/levelkit/levels/campaign.json (play order and each level's difficulty knobs) and the
 level files it names; writes assets/Pomelix/Prefabs/Levels/Level<id>.json and
@@ -320,6 +321,57 @@ def k_rock_fall(e, z, kit, where):
     return [("RockFall", {"transform": transform(0, 0, 0), "children": kids})]
 
 
+_PREFABS = {}
+
+
+def prefab_desc(name):
+    """The kit's description (prefabs.json) of a prefab by its file name, a sided one's Left and
+    Right versions included; None when there is none."""
+    if not _PREFABS:
+        _PREFABS.update(kp.load_json(os.path.join(kp.KIT, "prefabs.json"))["prefabs"])
+    for base, desc in _PREFABS.items():
+        if name == base or (desc.get("sides") and name in (base + "Left", base + "Right")):
+            return desc
+    return None
+
+
+def _nodes(node):
+    yield node
+    for child in node.get("children", []):
+        yield from _nodes(child)
+
+
+def prefab_traits(name):
+    """(cuts, moves) of a kit prefab: it carries an Obstacle or BottomObstacle tag; one of its
+    components sweeps through space (as the game's components declare, schema.SWEEPERS)."""
+    desc = prefab_desc(name)
+    if desc is None:
+        return False, False
+    nodes = list(_nodes(desc["root"]))
+    cuts = any(n.get("tag") in ("Obstacle", "BottomObstacle") for n in nodes)
+    moves = any(c.get("type") in schema.SWEEPERS for n in nodes for c in n.get("components", []))
+    return cuts, moves
+
+
+def k_prefab(e, z, kit, where):
+    """Any prefab of the kit by name, for obstacles that have no kind of their own yet:
+    {"kind": "prefab", "prefab": "Name", "x", "y", "rot", "fields": {"Component": {field: value}}}."""
+    name = e.get("prefab")
+    desc = prefab_desc(name) if isinstance(name, str) else None
+    if desc is None:
+        raise LevelError("%s: %r is no prefab of tools/levelkit/prefabs.json" % (where, name))
+    x = num_field(e, "x", 0, where, -6, 6)
+    y = num_field(e, "y", 0, where, -2, 10)
+    node = {"template": "%s/%s/%s" % (kp.PREFABS_RES, desc["dir"], name),
+            "transform": transform(x, y, z, (0, num_field(e, "rot", 0, where), 0))}
+    fields = e.get("fields", {})
+    if not isinstance(fields, dict) or not all(isinstance(v, dict) for v in fields.values()):
+        raise LevelError("%s: fields must map component types to {field: value}" % where)
+    if fields:
+        node["set"] = [{"type": t, "fields": f} for t, f in sorted(fields.items())]
+    return [(name, node)]
+
+
 def k_pinwheel(e, z, kit, where):
     x = num_field(e, "x", 3.0, where, -6, 6)
     if abs(x) < 2.6:
@@ -333,8 +385,18 @@ KINDS = {
     "bar": k_bar, "saw": k_saw, "diamonds": k_diamonds, "pathDiamonds": k_path_diamonds,
     "key": k_pickup("Key", "Key", PICKUP_Y["key"]), "magnet": k_pickup("Magnet", "Magnet", PICKUP_Y["magnet"]),
     "chest": k_pickup("ChestBox", "ChestBox", PICKUP_Y["chest"]),
-    "hole": k_hole, "deco": k_deco, "rockFall": k_rock_fall, "pinwheel": k_pinwheel,
+    "hole": k_hole, "deco": k_deco, "rockFall": k_rock_fall, "pinwheel": k_pinwheel, "prefab": k_prefab,
 }
+
+
+def is_hazard(e):
+    """Counts towards the level's density: a cutting kind, or a kit prefab that cuts."""
+    return e.get("kind") in HAZARDS or (e.get("kind") == "prefab" and prefab_traits(e.get("prefab"))[0])
+
+
+def is_moving(e):
+    return (e.get("kind") in MOVING or (e.get("kind") == "saw" and e.get("pop")) or
+            (e.get("kind") == "prefab" and prefab_traits(e.get("prefab"))[1]))
 
 
 # --- patterns: expand into elements ---------------------------------------------------
@@ -586,7 +648,8 @@ def decorations(level, elements, length, rng, look=None):
         kinds = [k for k in kinds if k not in GENERIC_DECOR] + list(look["decor"])
     tall = set(look.get("tall", [])) if look else set()
     busy = [e["z"] for _w, e in elements
-            if e.get("kind") in ("axe", "windmill", "hammer", "wall", "slideWall", "spinner", "rockFall", "pinwheel")]
+            if e.get("kind") in ("axe", "windmill", "hammer", "wall", "slideWall", "spinner", "rockFall", "pinwheel")
+            or (e.get("kind") == "prefab" and prefab_traits(e.get("prefab"))[0])]
     out, z, side = [], 4.0, 1
     while z < length + 8:
         if all(abs(z - b) > 2.2 for b in busy) and abs(z - length) > 3:
@@ -729,13 +792,13 @@ def load_campaign():
 def measure(level, plan, where):
     """What a level holds, counted from its expanded elements."""
     elements = [e for _w, e in expand(level, where)]
-    hazards = [e for e in elements if e.get("kind") in HAZARDS]
-    moving = [e for e in hazards if e.get("kind") in MOVING or (e.get("kind") == "saw" and e.get("pop"))]
+    hazards = [e for e in elements if is_hazard(e)]
+    moving = [e for e in hazards if is_moving(e)]
     length, run = plan["length"], plan["speed"] + 2
     return {"hazards": len(hazards), "density": 100.0 * len(hazards) / length,
             "moving": len(moving) / len(hazards) if hazards else 0.0,
             "holes": sum(1 for e in elements if e.get("kind") == "hole"), "seconds": length / run,
-            "diamonds": sum(1 for _ in diamond_count(elements)), "kinds": sorted({e["kind"] for e in hazards})}
+            "diamonds": sum(1 for _ in diamond_count(elements)), "kinds": sorted({e["prefab"] if e["kind"] == "prefab" else e["kind"] for e in hazards})}
 
 
 def diamond_count(elements):
@@ -845,8 +908,51 @@ def configs_text(levels):
     return json.dumps([{"id": lv["id"]} for _f, lv, _p in levels]) + "\n"
 
 
+def _placed(element):
+    return k_prefab(element, element.get("z", 10), None, "selftest")
+
+
+# (reason, what to run, what it must give: a value, or the text of the LevelError it must raise)
+SELFTEST = [
+    ("a kit prefab is placed by its name at x, y, z",
+     lambda: _placed({"prefab": "SlideBlock", "x": 0.5, "z": 12})[0][1]["template"], OBST + "SlideBlock"),
+    ("its components' fields are set on the placed object",
+     lambda: _placed({"prefab": "SlideBlock", "z": 12, "fields": {"MoveComponent": {"moveSpeedX": 2}}})[0][1]["set"],
+     [{"type": "MoveComponent", "fields": {"moveSpeedX": 2}}]),
+    ("a sided prefab is found by its Left version", lambda: _placed({"prefab": "SlideWallLeft", "z": 9})[0][0],
+     "SlideWallLeft"),
+    ("a prefab the kit does not have is refused by name", lambda: _placed({"prefab": "NoSuchThing"}),
+     "'NoSuchThing' is no prefab"),
+    ("fields must name components", lambda: _placed({"prefab": "SlideBlock", "fields": {"moveSpeedX": 2}}),
+     "fields must map component types"),
+    ("a sliding cutter counts as a moving hazard", lambda: prefab_traits("SlideBlock"), (True, True)),
+    ("a fixed wall cuts but does not move", lambda: prefab_traits("BladeWallMRight"), (True, False)),
+    ("a bush beside the track is no hazard", lambda: prefab_traits("DecoBush"), (False, False)),
+    ("a level's density counts a placed prefab that cuts",
+     lambda: measure({"id": 1, "elements": [{"kind": "prefab", "prefab": "SlideBlock", "z": 20},
+                                            {"kind": "prefab", "prefab": "DecoBush", "x": 3, "z": 30}]},
+                     {"length": 100, "speed": 10}, "selftest")["hazards"], 1),
+]
+
+
+def selftest():
+    failures = []
+    for reason, run, expect in SELFTEST:
+        try:
+            got = run()
+        except LevelError as e:
+            got = str(e)
+            if isinstance(expect, str) and expect in got:
+                continue
+        if got != expect:
+            failures.append("%s: expected %r, got %r" % (reason, expect, got))
+    return failures
+
+
 def main(argv):
     import validate
+    if "--selftest" in argv:
+        return kp.report_selftest(selftest(), len(SELFTEST))
     try:
         levels = load_campaign()
         kit = Kit()

@@ -183,62 +183,12 @@ def prefab_lineup(loader):
     return content, files, z
 
 
-def read_png(path):
-    """(width, height, RGBA bytes) of an 8-bit, non-interlaced RGB or RGBA PNG."""
-    import struct
-    import zlib
-    with open(path, "rb") as f:
-        data = f.read()
-    if data[:8] != b"\x89PNG\r\n\x1a\n":
-        raise ValueError("%s is not a PNG" % path)
-    pos, idat, w = 8, b"", 0
-    while pos < len(data):
-        n, tag = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + n]
-        if tag == b"IHDR":
-            w, h, depth, ctype, _c, _f, inter = struct.unpack(">IIBBBBB", body)
-            if depth != 8 or ctype not in (2, 6) or inter:
-                raise ValueError("%s: only 8-bit RGB(A) PNGs" % path)
-            bpp = 4 if ctype == 6 else 3
-        elif tag == b"IDAT":
-            idat += body
-        pos += 12 + n
-    raw = zlib.decompress(idat)
-    stride = w * bpp
-    out = bytearray()
-    prev = bytearray(stride)
-    for y in range(h):
-        ft = raw[y * (stride + 1)]
-        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - bpp] if i >= bpp else 0
-            b = prev[i]
-            c = prev[i - bpp] if i >= bpp else 0
-            if ft == 1:
-                line[i] = (line[i] + a) & 255
-            elif ft == 2:
-                line[i] = (line[i] + b) & 255
-            elif ft == 3:
-                line[i] = (line[i] + (a + b) // 2) & 255
-            elif ft == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        prev = line
-        if bpp == 3:
-            for x in range(w):
-                out += line[x * 3:x * 3 + 3] + b"\xff"
-        else:
-            out += line
-    return w, h, bytes(out)
-
-
 def contact_sheet(files, out, columns=6, shrink=3):
     """Tiles the PNGs, each shrunk by an integer factor, into one PNG."""
     import pngio
     tiles = []
     for f in files:
-        w, h, px = read_png(f)
+        w, h, px = pngio.read_png(f)
         tw, th = w // shrink, h // shrink
         t = bytearray(tw * th * 4)
         for y in range(th):

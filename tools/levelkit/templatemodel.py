@@ -213,7 +213,7 @@ class Loader:
                 self.problem("%s: %s.%s: unknown field" % (where, type_name, k))
                 ok = False
             elif not schema.check_value(desc[k], v):
-                self.problem("%s: %s.%s: %s is not a %s" % (where, type_name, k, json.dumps(v), desc[k]))
+                self.problem("%s: %s.%s: %s is not a %s" % (where, type_name, k, json.dumps(v), schema.describe(desc[k])))
                 ok = False
         return ok
 

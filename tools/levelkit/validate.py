@@ -33,6 +33,12 @@ REACH_WIDTH = 1.0         # a body that kept most of its width, for the pick-ups
 REACH_DEPTH = 0.6         # half a body's depth: how far before and after a pick-up the way must be free
 
 
+def is_area(o):
+    """The object's trigger is an area (a component on it says so): it may overlap other triggers,
+    and it needs no tag, since its own component handles what enters it."""
+    return any(o.has(name) for name in schema.AREA_TRIGGERS)
+
+
 class Checker:
     def __init__(self):
         self.loader = tm.Loader()
@@ -123,7 +129,7 @@ class Checker:
                              "one side)" % (where, o.label()))
             if o.tag == "Obstacle" and o.comp("BoxCollider") is None and boxes:
                 pass  # a mesh collider's bounds decide the cut then; allowed
-            if o.tag == "Untagged" and boxes:
+            if o.tag == "Untagged" and boxes and not is_area(o):
                 self.add("%s: %s: a collider without a tag does nothing (decorations carry none)" % (where, o.label()))
             bo = o.comp("BottomObstacle")
             if (o.tag == "BottomObstacle") != (bo is not None):
@@ -180,9 +186,7 @@ class Checker:
             for c in o.components:
                 desc = schema.COMPONENTS.get(c.type, {})
                 for k, v in c.fields.items():
-                    kind = desc.get(k)
-                    refs = [v] if kind == "ref" else v if kind == "refs" else []
-                    for r in refs:
+                    for r in schema.refs_in(desc.get(k), v):
                         base = c.ref_base.get(k, root)
                         if base.find(r) is None:
                             self.add("%s: %s: %s.%s: dangling reference %r" % (where, o.label(), c.type, k, r))
@@ -228,7 +232,7 @@ class Checker:
 
     def check_level_geometry(self, root, where, lid):
         kids = list(root.walk())
-        movers = [o for o in kids if any(o.has(m) for m in schema.MOVERS if m not in ("PomelixGoldRotate", "PomelixItemRotate", "GoldRotate"))]
+        movers = [o for o in kids if any(o.has(m) for m in schema.SWEEPERS)]
         triggers = [o for o in kids if o.comp("BoxCollider") is not None and o.comp("BoxCollider").enabled]
 
         def moving(o):
@@ -256,7 +260,7 @@ class Checker:
                 self.add("%s: %s (%s): overlaps the body at the start" % (where, o.label(), o.tag))
         for i, a in enumerate(triggers):
             for b in triggers[i + 1:]:
-                if a.tag != b.tag and tm.overlap(boxes[a], boxes[b]):
+                if a.tag != b.tag and not (is_area(a) or is_area(b)) and tm.overlap(boxes[a], boxes[b]):
                     self.add("%s: %s (%s) and %s (%s) overlap at the start"
                              % (where, a.label(), a.tag, b.label(), b.tag))
 
@@ -692,8 +696,20 @@ def _add(child):
     return lambda lv: lv["children"].insert(0, child)
 
 
+# A zone over the track that the first wall and diamond lie inside, carrying a component of the
+# selftest's own (as the built game would describe it) that does or does not declare its
+# trigger an area.
+def _zone(component):
+    return _add({"name": "Zone", "transform": _t(0, 0, 15), "components": [
+        {"type": component}, {"type": "BoxCollider", "isTrigger": True, "center": [0, 0.75, 0], "size": [3.8, 1.5, 12]}]})
+
+
+ZONES = {"SelftestAreaZone": {"fields": {}, "areaTrigger": True}, "SelftestPlainZone": {"fields": {}}}
+
+
 SELFTEST = [
-    # (reason, fixture builder, text a problem must contain; None = no problem at all)
+    # (reason, fixture builder, text a problem must contain; None = no problem at all[, component
+    # types the fixture uses besides the game's])
     ("the base level is clean", _case(lambda lv: None), None),
     ("a key inside a container is not found by the level", _case(lambda lv: lv["children"][3]["children"].append(
         {"template": PICK + "Key", "name": "Key2", "transform": _t(1, 0.7, 12)})), "direct child of the level root"),
@@ -761,6 +777,12 @@ SELFTEST = [
     ("a marker that is not tagged", _case(_add({"name": "Mag", "transform": _t(0, 0.6, 52), "components": [
         {"type": "PomelixMagnet"}, {"type": "BoxCollider", "isTrigger": True, "size": [0.5, 0.5, 0.5]}]})),
      "PomelixMagnet on an object tagged Untagged"),
+    ("a trigger over the others overlaps them", _case(_zone("SelftestPlainZone")), "overlap at the start", ZONES),
+    ("an untagged trigger does nothing unless it is an area", _case(_zone("SelftestPlainZone")),
+     "a collider without a tag does nothing", ZONES),
+    ("a component that declares its trigger an area may cover others", _case(_zone("SelftestAreaZone")), None, ZONES),
+    ("a value the field's codec refuses", _case(_add({"name": "H", "transform": _t(2.4, 0, 50),
+        "components": [{"type": "HammerComponent", "isLeft": "yes"}]})), "is not a bool"),
 ]
 
 
@@ -782,13 +804,14 @@ def selftest():
         kp.LEVELS_DIR = os.path.join(kp.PREFABS_DIR, "Levels")
         kp.LEVEL_CONFIGS = os.path.join(root, "Pomelix", "Config", "LevelConfigs.json")
         kp.PROPS_DIR = saved["PROPS_DIR"]
-        for reason, build, expect in SELFTEST:
+        for reason, build, expect, *extra in SELFTEST:
             level, configs = build()
             kp.write_text(os.path.join(kp.LEVELS_DIR, "Level1.json"), json.dumps(level))
             kp.write_text(os.path.join(kp.LEVELS_DIR, "Level3.json"), json.dumps(_base_level()))
             kp.write_text(kp.LEVEL_CONFIGS, json.dumps(configs))
             try:
-                problems = run()
+                with schema.extra_components(extra[0] if extra else {}):
+                    problems = run()
             except Exception as e:  # the validator must report, never crash
                 failures.append("%s: crashed: %r" % (reason, e))
                 continue
@@ -804,11 +827,7 @@ def selftest():
 
 def main(argv):
     if "--selftest" in argv:
-        failures = selftest()
-        for f in failures:
-            print("selftest FAILED: %s" % f)
-        print("selftest: %s (%d cases)" % ("ok" if not failures else "%d failure(s)" % len(failures), len(SELFTEST)))
-        return 1 if failures else 0
+        return kp.report_selftest(selftest(), len(SELFTEST))
     levels = None
     if "--level" in argv:
         levels = [int(a) for a in argv[argv.index("--level") + 1:] if a.isdigit()]

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonText.h"
 #include "engine/resources/Resources.h"
 
 namespace skinicons {
@@ -113,7 +114,7 @@ bool IconConfig::Load(const std::string& file, IconConfig& out, std::string& err
 }
 
 bool IconConfig::Parse(const std::string& text, const std::string& name, IconConfig& out, std::string& error) {
-  const Json j = Json::parse(text, nullptr, false);
+  const Json j = engine::JsonText::Parse(text);
   if (j.is_discarded() || !j.is_object()) {
     error = name + ": not a JSON object";
     return false;

@@ -12,9 +12,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
 #include "tools/skinicons/ContactSheet.h"
+#include "tools/skinicons/IconComparison.h"
 #include "tools/skinicons/IconConfig.h"
 #include "tools/skinicons/IconStudio.h"
 #include "tools/skinicons/PngEncoder.h"
@@ -65,7 +67,7 @@ const char* kUsage =
     "  --config FILE  the look of the icons (default: tools/skinicons/icons.json)\n"
     "  --icons DIR    also write each trimmed icon as DIR/skin_<id>.png\n"
     "  --sheet FILE   also write the icons on store-like cells, to look at\n"
-    "  --check        render in memory and fail when the files on disk differ\n"
+    "  --check        render in memory and fail when the files on disk show something else (beyond render noise)\n"
     "  --cuts FILE    write a sheet of every non-convex fruit cut open as in the game, nothing else\n";
 
 int Fail(const std::string& message) {
@@ -109,7 +111,7 @@ bool ParseArgs(int argc, char** argv, Options& o, std::string& error) {
 bool ReadSkins(std::vector<Skin>& skins, std::string& error) {
   auto text = engine::Resources::LoadText(kSkinTable, &error);
   if (!text) return false;
-  const nlohmann::json j = nlohmann::json::parse(text->text, nullptr, false);
+  const nlohmann::json j = engine::JsonText::Parse(text->text);
   if (j.is_discarded() || !j.is_array() || j.empty()) {
     error = std::string(kSkinTable) + ": not a list of skins";
     return false;
@@ -130,7 +132,7 @@ bool ReadSkins(std::vector<Skin>& skins, std::string& error) {
 bool ReadNonConvexFruits(std::vector<Fruit>& fruits, std::string& error) {
   auto text = engine::Resources::LoadText(kFruitManifest, &error);
   if (!text) return false;
-  const nlohmann::json j = nlohmann::json::parse(text->text, nullptr, false);
+  const nlohmann::json j = engine::JsonText::Parse(text->text);
   if (j.is_discarded() || !j.is_object() || !j.contains("skins") || !j["skins"].is_array()) {
     error = std::string(kFruitManifest) + ": no list of skins";
     return false;
@@ -285,11 +287,17 @@ int main(int argc, char** argv) {
   }
 
   if (o.check) {
-    if (!atlas.SameAsFiles(png.string(), table.string())) {
-      return Fail(png.string() + " or " + table.string() + " differ from a fresh render; run skinicons and commit");
+    std::vector<skinicons::FreshIcon> fresh;
+    for (const skinicons::AtlasIcon& icon : icons) fresh.push_back({icon.names, &icon.image});
+    const skinicons::IconTolerance tolerance;
+    const skinicons::AtlasVerdict verdict =
+        skinicons::CompareWithAtlas(png.string(), table.string(), config.atlas, fresh, tolerance);
+    if (!verdict.largest.empty()) std::printf("largest difference: %s\n", verdict.largest.c_str());
+    if (!verdict.upToDate) {
+      for (const std::string& problem : verdict.problems) std::fprintf(stderr, "skinicons: changed: %s\n", problem.c_str());
+      return Fail(png.string() + " and " + table.string() + " are not what a fresh render shows; run skinicons and commit");
     }
-    std::printf("%s and %s are up to date (%dx%d, %zu icons)\n", png.c_str(), table.c_str(), atlas.image().width,
-                atlas.image().height, icons.size());
+    std::printf("%s and %s are up to date within render noise (%zu icons)\n", png.c_str(), table.c_str(), icons.size());
     return 0;
   }
   fs::create_directories(outDir);

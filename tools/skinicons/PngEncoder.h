@@ -1,6 +1,7 @@
 #pragma once
 // [SECTION] PngEncoder: RGBA8 PNG bytes, compressed harder than the engine's screenshot writer
-// (zlib level 9, a filter chosen per row) since the atlas is committed; same pixels, same bytes.
+// (stb_image_write's row filters, deflated by zlib at level 9) since the atlas is committed; same
+// pixels, same bytes.
 
 #include <cstdint>
 #include <string>

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonText.h"
 #include "engine/render/PngFile.h"
 #include "engine/resources/Resources.h"
 #include "tools/skinicons/AtlasPacker.h"
@@ -77,12 +78,6 @@ bool SkinAtlas::Write(const std::string& pngPath, const std::string& atlasPath, 
   return Verify(pngPath, atlasPath, j["texture"].get<std::string>(), icons, error);
 }
 
-bool SkinAtlas::SameAsFiles(const std::string& pngPath, const std::string& atlasPath) const {
-  std::string png, table, ignored;
-  return engine::ReadFileText(pngPath, png, ignored) && engine::ReadFileText(atlasPath, table, ignored) &&
-         table == table_ && png == std::string(png_.begin(), png_.end());
-}
-
 bool SkinAtlas::Verify(const std::string& pngPath, const std::string& atlasPath, const std::string& texture,
                        const std::vector<AtlasIcon>& icons, std::string& error) {
   int w = 0, h = 0;
@@ -90,7 +85,7 @@ bool SkinAtlas::Verify(const std::string& pngPath, const std::string& atlasPath,
   if (!engine::PngFile::Read(pngPath, w, h, rgba, error)) return false;
   std::string text;
   if (!engine::ReadFileText(atlasPath, text, error)) return false;
-  const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  const nlohmann::json j = engine::JsonText::Parse(text);
   auto fail = [&](const std::string& what) {
     error = atlasPath + ": " + what;
     return false;

@@ -32,9 +32,6 @@ class SkinAtlas {
   static bool Verify(const std::string& pngPath, const std::string& atlasPath, const std::string& texture,
                      const std::vector<AtlasIcon>& icons, std::string& error);
 
-  /// True when the files on disk hold exactly the bytes Write would write.
-  bool SameAsFiles(const std::string& pngPath, const std::string& atlasPath) const;
-
   const IconImage& image() const { return image_; }
   /// The .atlas text.
   const std::string& table() const { return table_; }

@@ -16,12 +16,16 @@ import os
 import random
 import struct
 import sys
+import tempfile
 import wave
+from concurrent.futures import ProcessPoolExecutor
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.abspath(os.path.join(HERE, "..", ".."))
 OUT_DIR = os.path.join(ROOT, "assets", "Pomelix", "Sounds")
+sys.path.insert(0, os.path.join(ROOT, "tools", "shared"))
+import staleness  # noqa: E402
 DATA = os.path.join(HERE, "sounds.json")
 TAU = 2.0 * math.pi
 
@@ -567,10 +571,38 @@ def check_sound(key, recipe, path, cfg):
 
 # [SECTION] entry point ------------------------------------------------------------------
 
+def _render_job(job):
+    # Renders one key into a folder; faults come back as text (a worker's exceptions do not travel well).
+    key, recipe, cfg, instruments, folder = job
+    try:
+        sr, x, reduction = render_sound(key, recipe, cfg, instruments)
+        if reduction > MAX_LIMITING:
+            raise SoundError("%s: limiter took %.1f dB off peaks; make the recipe less peaky" % (key, reduction))
+        write_wav(os.path.join(folder, key + ".wav"), sr, x)
+        return key, reduction, None
+    except (SoundError, OSError, ValueError, KeyError, wave.Error) as e:
+        return key, 0.0, str(e)
+
+
+def render_into(folder, keys, sounds, cfg, instruments):
+    """Renders the keys into folder in parallel: {key: (limiter reduction dB, fault or None)}."""
+    jobs = int(os.environ.get("POMELIX_JOBS") or 0) or os.cpu_count() or 1
+    with ProcessPoolExecutor(max_workers=max(1, min(jobs, len(keys)))) as pool:
+        done = pool.map(_render_job, [(k, sounds[k], cfg, instruments, folder) for k in keys])
+        return {key: (reduction, fault) for key, reduction, fault in done}
+
+
+def stale_sounds(fresh):
+    """Committed files that differ from a fresh render, are missing, or that no recipe makes."""
+    return staleness.stale_files(fresh, OUT_DIR, os.path.relpath(OUT_DIR, ROOT), lambda n: n.endswith(".wav"),
+                                 "a fresh render")
+
+
 def main(argv):
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--only", nargs="*", help="render only these keys")
-    ap.add_argument("--check", action="store_true", help="only validate the files on disk")
+    ap.add_argument("--check", action="store_true",
+                    help="render in a temporary folder, write nothing, fail when a committed file differs or is bad")
     args = ap.parse_args(argv)
     try:
         with open(DATA, "r", encoding="utf-8") as fh:
@@ -585,32 +617,38 @@ def main(argv):
     if missing:
         print("soundgen: no recipe for %s" % ", ".join(missing), file=sys.stderr)
         return 1
-    os.makedirs(OUT_DIR, exist_ok=True)
+    keys = [k for k in sounds if not args.only or k in args.only]
+    stale = []
+    if args.check:
+        with tempfile.TemporaryDirectory(prefix="soundgen-") as tmp:
+            rendered = render_into(tmp, keys, sounds, cfg, instruments)
+            if not any(fault for _, fault in rendered.values()):
+                stale = stale_sounds(tmp) if not args.only else []
+    else:
+        os.makedirs(OUT_DIR, exist_ok=True)
+        rendered = render_into(OUT_DIR, keys, sounds, cfg, instruments)
     failed = 0
-    for key in sounds:
-        if args.only and key not in args.only:
-            continue
-        recipe = sounds[key]
-        path = os.path.join(OUT_DIR, key + ".wav")
+    for key in keys:
+        reduction, fault = rendered[key]
         try:
-            reduction = 0.0
-            if not args.check:
-                sr, x, reduction = render_sound(key, recipe, cfg, instruments)
-                if reduction > MAX_LIMITING:
-                    raise SoundError("%s: limiter took %.1f dB off peaks; make the recipe less peaky" % (key, reduction))
-                write_wav(path, sr, x)
-            fig = check_sound(key, recipe, path, cfg)
+            if fault:
+                raise SoundError(fault)
+            fig = check_sound(key, sounds[key], os.path.join(OUT_DIR, key + ".wav"), cfg)
         except (SoundError, OSError, ValueError, KeyError, wave.Error) as e:
             print("FAIL %-14s %s" % (key, e), file=sys.stderr)
             failed += 1
             continue
         print("ok   %-14s %5.3f s  %5d Hz  %6.1f LUFS  peak %5.1f dBFS  limited %4.1f dB  %6d bytes%s"
               % (key, fig["duration"], fig["rate"], fig["lufs"], fig["peak_db"], reduction, fig["bytes"],
-                 "  loop" if recipe.get("loop") else ""))
+                 "  loop" if sounds[key].get("loop") else ""))
+    for line in stale:
+        print("STALE " + line, file=sys.stderr)
     if failed:
         print("soundgen: %d sound(s) failed" % failed, file=sys.stderr)
-        return 1
-    return 0
+    if stale:
+        print("soundgen: %d committed file(s) are not what the recipes make; run tools/soundgen and commit" % len(stale),
+              file=sys.stderr)
+    return 1 if failed or stale else 0
 
 
 if __name__ == "__main__":

@@ -3,9 +3,10 @@
 
 Run from the project root:  python3 tools/uiart/uiart.py [--atlas NAME] [--check] [--sprites DIR]
                                                          [--mock DIR] [--selftest]
-Reads tools/uiart/sprites.json (atlases and their sprites), tools/uiart/style.json (palette),
-tools/uiart/svg/common.svg (shared definitions) and tools/uiart/svg/<atlas>/*.svg; writes, per
-atlas, <out>.png and <out>.atlas (frame table). Every source is checked before it is drawn and
+Reads tools/uiart/sprites.json (atlases and their sprites), tools/uiart/images.json (pictures
+outside the atlases: the app icon), tools/uiart/style.json (palette), tools/uiart/svg/common.svg
+(shared definitions) and tools/uiart/svg/<atlas>/*.svg; writes, per atlas, <out>.png and
+<out>.atlas (frame table), and each image's PNG. Every source is checked before it is drawn and
 every atlas is read back from disk and checked after it is written; any fault stops the run
 with exit status 1. --check rebuilds in memory and fails when the files on disk differ.
 """
@@ -19,6 +20,7 @@ from concurrent.futures import ProcessPoolExecutor
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+sys.path.insert(1, os.path.join(HERE, "..", "shared"))
 
 import imageops  # noqa: E402
 import packer  # noqa: E402
@@ -27,6 +29,7 @@ import svgsrc  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(HERE, "..", ".."))
 SPRITES = os.path.join(HERE, "sprites.json")
+IMAGES = os.path.join(HERE, "images.json")
 STYLE = os.path.join(HERE, "style.json")
 SVG_DIR = os.path.join(HERE, "svg")
 COMMON = os.path.join(SVG_DIR, "common.svg")
@@ -226,6 +229,64 @@ def validate_files(atlas_path, png_path, texture, expected_names=None, images=No
     return faults
 
 
+# --- standalone images ------------------------------------------------------------------
+
+def build_image(spec, palette, common):
+    """(png bytes, faults) of one picture of images.json."""
+    name = spec.get("name", "")
+    unknown = set(spec) - {"name", "svg", "out", "size", "note"}
+    if not NAME.match(name) or unknown:
+        raise BuildError("images.json: bad image %r%s" % (name, " (unknown keys %s)" % ", ".join(sorted(unknown)) if unknown else ""))
+    rel = os.path.normpath(spec.get("svg", ""))
+    if rel.startswith("..") or os.path.isabs(rel) or not os.path.isfile(os.path.join(SVG_DIR, rel)):
+        raise BuildError("image %s: svg %r is not a file under tools/uiart/svg" % (name, spec.get("svg")))
+    where = "%s (%s)" % (name, os.path.join("tools/uiart/svg", rel))
+    with open(os.path.join(SVG_DIR, rel), encoding="utf-8") as f:
+        text, size = svgsrc.prepare(f.read(), where, palette, common)
+    if list(size) != spec.get("size"):
+        raise BuildError("%s: the SVG is %dx%d, images.json says %s" % (where, size[0], size[1], spec.get("size")))
+    w, h, px = svgsrc.rasterise(text, size, where)
+    faults = []
+    if imageops.coverage(px) == 0:
+        faults.append("%s: draws nothing" % where)
+    edge = imageops.edge_alpha(w, h, px)
+    if edge > MAX_EDGE_ALPHA:
+        faults.append("%s: art touches the edge of its %dx%d canvas (alpha %d)" % (where, w, h, edge))
+    return pngio.encode_png(w, h, px), faults
+
+
+def run_images(args, palette, common):
+    status = 0
+    for spec in load_json(IMAGES)["images"]:
+        png, faults = build_image(spec, palette, common)
+        path = os.path.join(ROOT, spec["out"])
+        rel = os.path.relpath(path, ROOT)
+        if args.check:
+            try:
+                with open(path, "rb") as f:
+                    if f.read() != png:
+                        faults.append("%s is out of date: run the tool" % rel)
+            except OSError:
+                faults.append("%s is missing" % rel)
+        else:
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "wb") as f:
+                f.write(png)
+        try:
+            w, h, _ = pngio.read_png(path)
+            if [w, h] != spec["size"]:
+                faults.append("%s is %dx%d, expected %s" % (rel, w, h, spec["size"]))
+        except (OSError, pngio.PngError) as e:
+            faults.append("%s: unreadable: %s" % (rel, e))
+        if faults:
+            status = 1
+            for fault in faults:
+                print("FAIL %s: %s" % (rel, fault))
+        else:
+            print("ok   %s: %dx%d" % (rel, spec["size"][0], spec["size"][1]))
+    return status
+
+
 # --- driver -----------------------------------------------------------------------------
 
 def out_paths(atlas):
@@ -284,6 +345,8 @@ def run(args):
                 print("FAIL %s: %s" % (rel, fault))
         else:
             print("ok   %s: %d sprites, %dx%d, %.0f%% used" % (rel, len(frames), w, h, 100.0 * used / (w * h)))
+    if not args.atlas:
+        status = run_images(args, palette, common) or status
     return status
 
 

@@ -185,11 +185,18 @@ StandInAdView StandInAds::View() const {
   view.screen = screen_;
   view.placement = placement_;
   view.countdownSeconds = countdown_ ? std::max(*countdown_, 0.0) : 0.0;
+  if (screen_ == StandInScreen::RewardedVideo) {
+    view.videoProgress = std::clamp(1.0 - view.countdownSeconds / StandInSdk::kVideoSeconds, 0.0, 1.0);
+  } else if (screen_ == StandInScreen::VideoEndCard) {
+    view.videoProgress = 1.0;
+  }
   view.closeEnabled = (screen_ == StandInScreen::Interstitial && !countdown_) || screen_ == StandInScreen::VideoEndCard;
   view.skipEnabled = screen_ == StandInScreen::RewardedVideo;
   view.bannerShown = banner_.loaded && bannerPlacement_.has_value();
   view.bannerPlacement = view.bannerShown ? *bannerPlacement_ : std::string();
   view.nativeAdLoaded = native_.loaded;
+  view.videoLoaded = video_.loaded;
+  view.interstitialLoaded = interstitial_.loaded;
   return view;
 }
 

@@ -125,7 +125,7 @@ bool GlRenderBackend::Init(std::string& error) {
   glBindVertexArray(0);
 
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
-#if defined(__ANDROID__)
+#if defined(__ANDROID__) || defined(__EMSCRIPTEN__)
   canInvalidate_ = true;
 #else
   canInvalidate_ = !epoxy_is_desktop_gl() || epoxy_gl_version() >= 43 ||
@@ -313,7 +313,14 @@ void GlRenderBackend::EnsureTarget(const FrameTarget& t) {
   const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(t.width) * scale)));
   const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(t.height) * scale)));
   const int samples = std::min(std::max(t.samples, 0), static_cast<int>(maxSamples_));
-  const bool direct = w == window_.drawableWidth() && h == window_.drawableHeight() && samples == 0;
+  // The letterbox is in surface pixels; the drawable may have another size (a window not yet resized).
+  const Letterbox& box = t.letterbox;
+  const double bx = double(window_.drawableWidth()) / std::max(box.surfaceWidth, 1);
+  const double by = double(window_.drawableHeight()) / std::max(box.surfaceHeight, 1);
+  auto px = [](double v) { return static_cast<int>(std::lround(v)); };
+  picture_ = {px(box.x * bx), px(box.y * by), px(box.width * bx), px(box.height * by)};
+  const bool whole = picture_ == glm::ivec4(0, 0, window_.drawableWidth(), window_.drawableHeight());
+  const bool direct = whole && w == window_.drawableWidth() && h == window_.drawableHeight() && samples == 0;
   if (targetMade_ && w == sceneW_ && h == sceneH_ && samples == sceneSamples_ && direct == direct_) return;
   FreeTarget();
   targetMade_ = true;
@@ -363,8 +370,8 @@ void GlRenderBackend::EnsureTarget(const FrameTarget& t) {
                "; drawing straight to the window");
     FreeTarget();
     direct_ = true;
-    sceneW_ = window_.drawableWidth();
-    sceneH_ = window_.drawableHeight();
+    sceneW_ = picture_.z;
+    sceneH_ = picture_.w;
     sceneSamples_ = 0;
   }
 }
@@ -589,8 +596,9 @@ void GlRenderBackend::DrawView(const FrameView& view, const FrameLighting& light
   BindSceneTarget();
   const float sx = static_cast<float>(sceneW_) / static_cast<float>(std::max(target_.width, 1));
   const float sy = static_cast<float>(sceneH_) / static_cast<float>(std::max(target_.height, 1));
-  const auto x = static_cast<GLint>(std::lround(view.pixelRect.x * sx));
-  const auto y = static_cast<GLint>(std::lround(view.pixelRect.y * sy));
+  // Straight to the window the picture sits at its letterbox place; a framebuffer is the picture.
+  const auto x = static_cast<GLint>(std::lround(view.pixelRect.x * sx)) + (direct_ ? picture_.x : 0);
+  const auto y = static_cast<GLint>(std::lround(view.pixelRect.y * sy)) + (direct_ ? picture_.y : 0);
   const auto w = static_cast<GLsizei>(std::max(1L, std::lround(view.pixelRect.z * sx)));
   const auto h = static_cast<GLsizei>(std::max(1L, std::lround(view.pixelRect.w * sy)));
   glViewport(x, y, w, h);
@@ -653,6 +661,12 @@ void GlRenderBackend::EndScene() {
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, window_.drawableWidth(), window_.drawableHeight());
+  if (picture_ != glm::ivec4(0, 0, window_.drawableWidth(), window_.drawableHeight())) {
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);  // plain bars beside the picture
+    glClear(GL_COLOR_BUFFER_BIT);
+    glViewport(picture_.x, picture_.y, picture_.z, picture_.w);
+  }
   GlProgram* p = ProgramFor(*Shader::FindBuiltin("composite"));
   if (!p) return;
   glUseProgram(p->id());
@@ -666,8 +680,8 @@ void GlRenderBackend::EndScene() {
 
 void GlRenderBackend::DrawOverlay(const DrawList2D& list) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  const int dw = window_.drawableWidth(), dh = window_.drawableHeight();
-  glViewport(0, 0, dw, dh);
+  const int dw = picture_.z, dh = picture_.w;
+  glViewport(picture_.x, picture_.y, dw, dh);
   if (!list.commands().empty() && !list.indices().empty()) {
     GlProgram* p = ProgramFor(*Shader::FindBuiltin("overlay"));
     if (p) {
@@ -691,7 +705,8 @@ void GlRenderBackend::DrawOverlay(const DrawList2D& list) {
         if (static_cast<size_t>(c.firstIndex) + c.indexCount > list.indices().size()) break;
         if (c.clip.z >= 0 && c.clip.w >= 0) {
           glEnable(GL_SCISSOR_TEST);
-          glScissor(static_cast<GLint>(std::floor(c.clip.x * sx)), static_cast<GLint>(std::floor(c.clip.y * sy)),
+          glScissor(picture_.x + static_cast<GLint>(std::floor(c.clip.x * sx)),
+                    picture_.y + static_cast<GLint>(std::floor(c.clip.y * sy)),
                     static_cast<GLsizei>(std::ceil(c.clip.z * sx)), static_cast<GLsizei>(std::ceil(c.clip.w * sy)));
         } else {
           glDisable(GL_SCISSOR_TEST);

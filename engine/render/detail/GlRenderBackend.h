@@ -86,6 +86,7 @@ class GlRenderBackend : public RenderBackend {
   int readW_ = 0, readH_ = 0;
   int sceneW_ = 0, sceneH_ = 0, sceneSamples_ = 0;
   bool direct_ = true;
+  glm::ivec4 picture_{0};    // the picture's x, y, width, height in the drawable, pixels
   bool targetMade_ = false;
   bool canInvalidate_ = false;
   GLint maxSamples_ = 0;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Probe.h"
 #include "engine/core/Ref.h"
 
@@ -91,6 +93,45 @@ TEST_F(Lifecycle, ObjectCreatedDuringUpdateStartsNextFrame) {
   log.Clear();
   E().RunFrames(1);
   EXPECT_EQ(log.Joined(), "c.start c.fixed c.update c.late");
+}
+
+TEST_F(Lifecycle, AComponentAddedAndDestroyedBeforeItsStartIsNeverStarted) {
+  // Added during Update, its start waits for the next frame; its object goes in the same frame
+  // and is freed at the frame's end. The next frame must not reach for it (the sanitizer saw a
+  // use after free here).
+  struct Row {
+    const char* why;
+    bool destroyObject;  // else the component alone is disabled, then enabled again
+  };
+  const Row rows[] = {{"its object destroyed", true}, {"disabled before its start, enabled again", false}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.why);
+    log.Clear();
+    SceneObject* host = SceneObject::Create("host");
+    Probe* h = host->AddComponent<Probe>(log, "h");
+    h->recordUpdates = false;
+    Probe* late = nullptr;
+    bool added = false;
+    h->onUpdate = [&](Probe& self) {
+      if (added) return;
+      added = true;
+      SceneObject* target = SceneObject::Create("target", &self.transform());
+      late = target->AddComponent<Probe>(log, "late");
+      if (r.destroyObject) {
+        Destroy(target);
+      } else {
+        late->SetEnabled(false);
+      }
+    };
+    E().RunFrames(1);
+    if (!r.destroyObject) late->SetEnabled(true);
+    E().RunFrames(2);
+    const std::string joined = log.Joined();
+    const size_t starts = std::count(log.lines.begin(), log.lines.end(), std::string("late.start"));
+    EXPECT_EQ(starts, r.destroyObject ? 0u : 1u) << joined;
+    Destroy(host);
+    E().RunFrames(1);
+  }
 }
 
 TEST_F(Lifecycle, StaleHandleReadsNoneAfterSlotReuse) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <vector>
 
 #include "Probe.h"
 #include "engine/core/Clock.h"
@@ -73,4 +76,20 @@ TEST(LogTest, FloatsUseShortestText) {
   EXPECT_EQ(FormatFloat(0.4f), "0.4");
   EXPECT_EQ(FormatFloat(12.0f), "12");
   EXPECT_EQ(FormatFloat(-1.25f), "-1.25");
+}
+
+// The browser build's standard library has no floating-point to_chars; its stand-in must read
+// back as the same value, with no more significant digits than needed.
+TEST(FormatFloatTest, TheSearchStandInReadsBackAsTheSameValue) {
+  Random::Seed(7);
+  std::vector<float> values = {0.4f, 0.6f, 12.0f, -1.25f, 100.0f, 1e-7f, 3.4e38f, 1.17549435e-38f, 16777217.0f, 0.1f};
+  for (int i = 0; i < 2000; ++i) values.push_back((Random::Value01() - 0.5f) * std::pow(10.0f, Random::Range(-20, 20)));
+  for (float v : values) {
+    SCOPED_TRACE(FormatFloat(v));
+    const std::string text = detail::ShortestTextBySearch(v, std::numeric_limits<float>::max_digits10, true);
+    EXPECT_EQ(std::strtof(text.c_str(), nullptr), v) << text;
+    EXPECT_EQ(std::strtof(FormatFloat(v).c_str(), nullptr), v);
+  }
+  EXPECT_EQ(detail::ShortestTextBySearch(0.6f, 9, true), "0.6");
+  EXPECT_EQ(detail::ShortestTextBySearch(0.1, 17, false), "0.1");
 }

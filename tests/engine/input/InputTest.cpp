@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputCapture.h"
 #include "engine/input/InputSystem.h"
 
 using namespace engine;
@@ -256,4 +257,171 @@ TEST_F(InputFixture, FocusLossCancelsEveryFingerAndLaterSdlEventsOfThemAreDroppe
   Frame();
   EXPECT_EQ(FrameTouches(), "");
   EXPECT_TRUE(warnings.empty());
+}
+
+TEST_F(InputFixture, SdlPositionsMapThroughTheLetterboxAndPressesOnTheBarsAreIgnored) {
+  struct Case {
+    const char* why;
+    Letterbox box;
+    std::vector<SDL_Event> events;  // then one frame
+    std::string expect;
+  };
+  const Letterbox landscape = Letterbox::Fit(1280, 720);  // picture 405x720 at x 437
+  const Letterbox tall = Letterbox::Fit(1080, 2400);      // picture 1080x1920 at y 240
+  const Case cases[] = {
+      {"a click in the picture lands in picture pixels", landscape,
+       {MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 537, 520)}, "0:Began@100,200"},
+      {"a click on the left bar is not the game's", landscape,
+       {MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 360)}, ""},
+      {"a click on the right bar neither", landscape, {MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 900, 360)}, ""},
+      {"a finger at the window's centre is at the picture's centre", landscape,
+       {FingerEvent(SDL_FINGERDOWN, 5, 1, 0.5f, 0.5f)}, "0:Began@203,360"},
+      {"a finger on the top bar of a tall screen is ignored", tall, {FingerEvent(SDL_FINGERDOWN, 5, 1, 0.5f, 0.05f)}, ""},
+      {"a drag that began in the picture goes on over the bar", landscape,
+       {MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 537, 520), MouseMotion(300, 520)}, "0:Began@100,200"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    Input::Reset();
+    Screen::Set(c.box);
+    for (const SDL_Event& e : c.events) Input::HandleSdlEvent(e);
+    Frame();
+    EXPECT_EQ(FrameTouches(), c.expect);
+  }
+  Frame();
+  EXPECT_EQ(FrameTouches(), "0:Moved@-137,200");  // the last case's move, outside the picture
+  Screen::Set(720, 1280);
+}
+
+namespace {
+
+// A capture that takes fingers while `taking` and the back key while `takesBack`, and writes down
+// what it is given: "B0" began finger 0, "M0", "S0", "E0", "C0", "back".
+class ProbeCapture : public InputCapture {
+ public:
+  bool WantsTouch(const Touch&) override { return taking; }
+  void OnCapturedTouch(const Touch& t) override {
+    const char* phase = "BMSEC";
+    log += std::string(log.empty() ? "" : " ") + phase[static_cast<int>(t.phase)] + std::to_string(t.fingerId);
+  }
+  bool OnBack() override {
+    log += std::string(log.empty() ? "" : " ") + "back";
+    return takesBack;
+  }
+  bool taking = false;
+  bool takesBack = false;
+  std::string log;
+};
+
+}  // namespace
+
+// Steps: "D id x y", "M id x y", "U id x y" as above; "T1"/"T0" the capture starts/stops taking;
+// "R" removes it; "F" one frame, checked as "game touches | what the capture was given".
+TEST_F(InputFixture, ACaptureHoldsItsFingersFromTakingToEndAndTheGameNeverSeesThem) {
+  struct Case {
+    const char* why;
+    std::vector<std::string> steps;
+    std::vector<std::string> expect;
+  };
+  const Case cases[] = {
+      {"a finger that goes down on the capture is its own for every phase",
+       {"T1", "D 0 10 20", "F", "M 0 30 20", "F", "U 0 30 20", "F", "F"},
+       {" | B0", " | B0 M0", " | B0 M0 E0", " | B0 M0 E0"}},
+      {"a finger already down when the capture appears ends for the game with Canceled, then is the capture's",
+       {"D 0 10 20", "F", "T1", "F", "F", "U 0 10 20", "F"},
+       {"0:Began@10,20 | ", "0:Canceled@10,20 | S0", " | S0 S0", " | S0 S0 E0"}},
+      {"the capture keeps a finger to its end after it stops taking; new fingers are the game's again",
+       {"T1", "D 0 10 20", "F", "T0", "M 0 50 20", "D 1 5 5", "F", "U 0 50 20", "F"},
+       {" | B0", "1:Began@5,5 | B0 M0", "1:Stationary@5,5 | B0 M0 E0"}},
+      {"a removed capture's finger stays hidden from the game until it ends",
+       {"T1", "D 0 10 20", "F", "R", "M 0 50 20", "F", "U 0 50 20", "F", "D 0 1 1", "F"},
+       {" | B0", " | B0", " | B0", "0:Began@1,1 | B0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    Input::Reset();
+    ProbeCapture probe;
+    Input::AddCapture(&probe);
+    size_t next = 0;
+    for (const std::string& step : c.steps) {
+      std::istringstream in(step);
+      std::string op;
+      int id = 0;
+      float x = 0, y = 0;
+      in >> op >> id >> x >> y;
+      if (op == "D") Input::InjectTouch(id, TouchPhase::Began, x, y);
+      if (op == "M") Input::InjectTouch(id, TouchPhase::Moved, x, y);
+      if (op == "U") Input::InjectTouch(id, TouchPhase::Ended, x, y);
+      if (op == "T1") probe.taking = true;
+      if (op == "T0") probe.taking = false;
+      if (op == "R") Input::RemoveCapture(&probe);
+      if (op == "F") {
+        Frame();
+        ASSERT_LT(next, c.expect.size());
+        EXPECT_EQ(FrameTouches() + " | " + probe.log, c.expect[next]) << "after frame " << next + 1;
+        ++next;
+      }
+    }
+    EXPECT_EQ(next, c.expect.size());
+    Input::RemoveCapture(&probe);
+  }
+}
+
+TEST_F(InputFixture, BackGoesToTheTopCaptureThatTakesItElseToOneCallerOnce) {
+  ProbeCapture bottom, top;
+  Input::AddCapture(&bottom);
+  Input::AddCapture(&top);
+  struct Case {
+    const char* why;
+    bool bottomTakes, topTakes, press;
+    std::string bottomLog, topLog;
+    bool callerGetsIt;
+  };
+  const Case cases[] = {
+      {"the last added capture is asked first and keeps it", true, true, true, "", "back", false},
+      {"a capture that declines passes it down", true, false, true, "back", "back", false},
+      {"nobody takes it: the first caller does, once", false, false, true, "back", "back", true},
+      {"no press, nothing asked", true, true, false, "", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    bottom.log.clear();
+    top.log.clear();
+    bottom.takesBack = c.bottomTakes;
+    top.takesBack = c.topTakes;
+    if (c.press) Input::PressBack();
+    Input::BeginFrame();  // the input stage alone: the frame's end hands an untaken back to nobody
+    EXPECT_EQ(bottom.log, c.bottomLog);
+    EXPECT_EQ(top.log, c.topLog);
+    EXPECT_EQ(Input::backPressed(), c.press);
+    EXPECT_EQ(Input::ConsumeBack(), c.callerGetsIt);
+    EXPECT_FALSE(Input::ConsumeBack());
+  }
+  Input::RemoveCapture(&top);
+  Input::RemoveCapture(&bottom);
+}
+
+TEST_F(InputFixture, EscapeAndAndroidsBackKeyPressBackOnceAKeyRepeatDoesNot) {
+  struct Case {
+    const char* why;
+    SDL_Scancode key;
+    Uint8 repeat;
+    bool back;
+  };
+  const Case cases[] = {
+      {"Escape on the desktop", SDL_SCANCODE_ESCAPE, 0, true},
+      {"Android's back button", SDL_SCANCODE_AC_BACK, 0, true},
+      {"a held key repeating is not another press", SDL_SCANCODE_ESCAPE, 1, false},
+      {"other keys are not back", SDL_SCANCODE_SPACE, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = c.key;
+    e.key.repeat = c.repeat;
+    Input::HandleSdlEvent(e);
+    Input::BeginFrame();
+    EXPECT_EQ(Input::backPressed(), c.back);
+  }
 }

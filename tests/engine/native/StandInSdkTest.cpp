@@ -1,6 +1,7 @@
 #include "engine/native/StandInSdk.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -287,6 +288,30 @@ TEST_F(StandInSdkTest, WindowedVideoCanBeSkippedOrClosedAfterTheEnd) {
   EXPECT_EQ(Methods(Drain(*sdk)), (std::vector<std::string>{"onShowVideoAdEnd"}));
 }
 
+TEST_F(StandInSdkTest, VideoProgressRunsFromNothingToFullAsTheVideoPlays) {
+  auto sdk = Make(StandInAdMode::Ready, StandInClosing::WaitForPress);
+  Run(*sdk, S::kLoadSeconds);
+  EXPECT_EQ(sdk->AdView().videoProgress, 0.0) << "no video on screen";
+  sdk->CallStatic("showRewardVideoAd", {std::string("revive")});
+  Drain(*sdk);
+  EXPECT_NEAR(sdk->AdView().videoProgress, 0.0, 1e-9) << "just started";
+  // Checked at a quarter, half and three quarters of the video, then on the end card.
+  double last = 0;
+  for (double part : {0.25, 0.5, 0.75}) {
+    SCOPED_TRACE(part);
+    const double played = S::kVideoSeconds - sdk->AdView().countdownSeconds;
+    Run(*sdk, S::kVideoSeconds * part - played);
+    EXPECT_NEAR(sdk->AdView().videoProgress, part, 1e-6);
+    EXPECT_GT(sdk->AdView().videoProgress, last);
+    last = sdk->AdView().videoProgress;
+  }
+  Run(*sdk, S::kVideoSeconds);
+  ASSERT_EQ(sdk->AdView().screen, StandInScreen::VideoEndCard);
+  EXPECT_EQ(sdk->AdView().videoProgress, 1.0) << "the end card shows a full bar";
+  EXPECT_TRUE(sdk->PressClose());
+  EXPECT_EQ(sdk->AdView().videoProgress, 0.0) << "closed: no bar";
+}
+
 TEST_F(StandInSdkTest, BannerShowRemoveAndQuery) {
   auto sdk = Make(StandInAdMode::Ready);
   const NativeArgs bottom = {std::string("bottom")}, top = {std::string("top")};
@@ -338,6 +363,24 @@ TEST_F(StandInSdkTest, AnalyticsGoToMemoryAndToJsonLines) {
   const auto odd = nlohmann::json::parse(lines[2]);  // throws if the bad bytes broke the line
   EXPECT_EQ(odd["params"], "not json \xef\xbf\xbd") << "non-JSON parameters are kept as text";
   EXPECT_EQ(nlohmann::json::parse(lines[3])["event"], "Common_EnterGame");
+}
+
+TEST_F(StandInSdkTest, FifosInPlaceOfItsFilesAreNeverOpened) {
+  // Opening a FIFO for writing waits for a reader: the game would hang at its first event.
+  auto sdk = Make(StandInAdMode::Ready);
+  ASSERT_EQ(::mkfifo((dir_ / S::kAnalyticsFile).c_str(), 0644), 0);
+  fs::path temp = dir_ / S::kNotificationsFile;
+  temp += ".tmp";
+  ASSERT_EQ(::mkfifo(temp.c_str(), 0644), 0);
+  test::LogCapture log;
+  sdk->CallStatic("trackEvent", {std::string("First"), std::string("{}")});
+  sdk->CallStatic("trackEvent", {std::string("Second"), std::string("{}")});
+  EXPECT_EQ(sdk->AnalyticsEvents().size(), 2u) << "events stay in memory";
+  EXPECT_EQ(log.Starting("E java: " + (dir_ / S::kAnalyticsFile).string() + " is not a regular file").size(), 1u)
+      << "said once, not at every event";
+  sdk->CallStatic("scheduleNotification", {60, std::string("tips"), std::string("Pomelix"), 1});
+  std::ifstream in(dir_ / S::kNotificationsFile);
+  EXPECT_EQ(nlohmann::json::parse(in, nullptr, false).size(), 1u) << "the leftover in the temporary's place was replaced";
 }
 
 TEST_F(StandInSdkTest, NotificationsFileFollowsScheduleAndUnschedule) {

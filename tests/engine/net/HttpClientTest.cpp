@@ -16,6 +16,9 @@
 #include <optional>
 #include <thread>
 
+#include "tests/support/HostileServer.h"
+#include "tests/support/HttpTestServer.h"
+
 namespace engine {
 namespace {
 
@@ -97,13 +100,12 @@ class HttpClientTest : public ::testing::Test {
     server_.Post("/hold", hold);
     port_ = server_.bind_to_any_port("127.0.0.1");
     ASSERT_GT(port_, 0);
-    serverThread_ = std::thread([this] { server_.listen_after_bind(); });
+    serverThread_.emplace(server_);
   }
 
   void TearDown() override {
     holdGate_.Open();
-    server_.stop();
-    serverThread_.join();
+    if (serverThread_) serverThread_->Stop();
   }
 
   std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
@@ -134,7 +136,7 @@ class HttpClientTest : public ::testing::Test {
   }
 
   httplib::Server server_;
-  std::thread serverThread_;
+  std::optional<testsupport::ServerThread> serverThread_;
   int port_ = 0;
   std::string rawBody_;
   std::mutex formMutex_;
@@ -325,7 +327,7 @@ TEST(HttpClientTlsTest, SelfSignedCertificateIsRefused) {
     });
     const int port = server.bind_to_any_port("127.0.0.1");
     ASSERT_GT(port, 0);
-    std::thread thread([&server] { server.listen_after_bind(); });
+    testsupport::ServerThread thread(server);
 
     HttpClient client;
     std::optional<Outcome> outcome;
@@ -337,8 +339,7 @@ TEST(HttpClientTlsTest, SelfSignedCertificateIsRefused) {
       client.Poll();
       std::this_thread::sleep_for(1ms);
     }
-    server.stop();
-    thread.join();
+    thread.Stop();
     ASSERT_TRUE(outcome.has_value());
     EXPECT_FALSE(outcome->success);
     EXPECT_NE(outcome->text.find("certificate"), std::string::npos) << outcome->text;
@@ -346,6 +347,124 @@ TEST(HttpClientTlsTest, SelfSignedCertificateIsRefused) {
   EXPECT_EQ(served, 0);
   X509_free(cert);
   EVP_PKEY_free(key);
+}
+
+// [SECTION] hostile servers: every answer is bounded in size (after decompression) and time
+
+using testsupport::Hostile;
+using testsupport::HostileServer;
+
+struct HostileCase {
+  const char* name;
+  Hostile kind;
+  size_t bodyBytes;    // for Body and NoLength: that many bytes of JSON-ish text
+  HttpBounds bounds;
+  bool success;
+  std::string (HttpBounds::*text)() const;  // the bound's error text expected, when it fails
+  const char* reason;
+};
+
+void PrintTo(const HostileCase& row, std::ostream* out) { *out << row.name; }
+
+HttpBounds Bounds(size_t maxBody, long stallMs = 10000, long totalMs = 30000) {
+  HttpBounds b;
+  b.maxBodyBytes = maxBody;
+  b.stallTimeoutMs = stallMs;
+  b.totalTimeoutMs = totalMs;
+  return b;
+}
+
+class HttpClientHostileTest : public ::testing::TestWithParam<HostileCase> {};
+
+TEST_P(HttpClientHostileTest, AbortsAtTheBoundWithItsText) {
+  const HostileCase& row = GetParam();
+  SCOPED_TRACE(row.reason);
+  HostileServer server(row.kind, std::string(row.bodyBytes, ' '), 2);
+  ASSERT_GT(server.port(), 0);
+  HttpClient client;
+  std::optional<Outcome> outcome;
+  client.Get(server.Url(), [&](bool success, std::string text) { outcome = Outcome{success, std::move(text)}; },
+             row.bounds);
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (!outcome && std::chrono::steady_clock::now() < deadline) {
+    client.PollWaiting(5);
+  }
+  ASSERT_TRUE(outcome.has_value()) << "no outcome within 20 s";
+  EXPECT_EQ(outcome->success, row.success) << outcome->text.substr(0, 200);
+  if (row.success) {
+    EXPECT_EQ(outcome->text.size(), row.bodyBytes);
+  } else {
+    EXPECT_EQ(outcome->text, (row.bounds.*row.text)());
+  }
+  EXPECT_EQ(client.PendingCount(), 0u);
+}
+
+const HostileCase kHostileCases[] = {
+    {"BodyAtTheCap", Hostile::Body, 1000, Bounds(1000), true, nullptr, "exactly the cap is still an answer"},
+    {"BodyOneByteOver", Hostile::Body, 1001, Bounds(1000), false, &HttpBounds::TooLargeText,
+        "one byte over is refused, by Content-Length before any body is read"},
+    {"NoContentLength", Hostile::NoLength, 3 << 20, Bounds(1 << 20), false, &HttpBounds::TooLargeText,
+        "without Content-Length the body is counted as it arrives"},
+    {"HugeContentLength", Hostile::HugeLength, 0, Bounds(1 << 20), false, &HttpBounds::TooLargeText,
+        "a 100 MB answer is refused at its headers"},
+    {"EndlessChunked", Hostile::EndlessChunked, 0, Bounds(1 << 20), false, &HttpBounds::TooLargeText,
+        "chunks without end stop at the cap instead of filling memory"},
+    {"GzipBomb", Hostile::GzipBomb, 0, Bounds(1 << 20), false, &HttpBounds::TooLargeText,
+        "the cap counts inflated bytes: a few KB of gzip may not become a GB"},
+    {"StallAfterHeaders", Hostile::Stall, 0, Bounds(1 << 20, 500), false, &HttpBounds::StallText,
+        "a body that stops coming"},
+    {"SilentServer", Hostile::Silent, 0, Bounds(1 << 20, 500), false, &HttpBounds::StallText,
+        "a server that takes the request and never answers"},
+    {"Trickle", Hostile::Trickle, 0, Bounds(1 << 20, 500, 1500), false, &HttpBounds::TotalTimeoutText,
+        "a byte now and then keeps a transfer from stalling; the total time still ends it"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Servers, HttpClientHostileTest, ::testing::ValuesIn(kHostileCases),
+    [](const ::testing::TestParamInfo<HostileCase>& param) { return std::string(param.param.name); });
+
+TEST(HttpClientBoundsTest, AGzipBombIsStoppedAfterAFewKilobytesOnTheWire) {
+  HostileServer server(Hostile::GzipBomb, {}, 1);
+  HttpClient client;
+  std::optional<Outcome> outcome;
+  client.Get(server.Url(), [&](bool success, std::string text) { outcome = Outcome{success, std::move(text)}; });
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (!outcome && std::chrono::steady_clock::now() < deadline) client.PollWaiting(5);
+  ASSERT_TRUE(outcome.has_value());
+  EXPECT_EQ(outcome->text, HttpBounds{}.TooLargeText());
+  // 1 MB of zeros deflates to about 1 KB; the server was cut off long before its endless supply.
+  EXPECT_LT(server.BytesSent(), 8 << 20) << "the client read on after the cap";
+}
+
+TEST(HttpClientBoundsTest, AConnectionThatIsNeverAcceptedTimesOut) {
+  // A listener with a full backlog drops further connection attempts: the handshake never ends.
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 0), 0);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  std::vector<int> fillers;
+  for (int i = 0; i < 4; ++i) {
+    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    ::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    fillers.push_back(s);
+  }
+  HttpBounds bounds;
+  bounds.connectTimeoutMs = 500;
+  bounds.stallTimeoutMs = 100;  // nothing arrives while connecting, yet that is no stalled answer
+  HttpClient client;
+  std::optional<Outcome> outcome;
+  client.Get("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/",
+             [&](bool success, std::string text) { outcome = Outcome{success, std::move(text)}; }, bounds);
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (!outcome && std::chrono::steady_clock::now() < deadline) client.PollWaiting(5);
+  for (int s : fillers) ::close(s);
+  ::close(listener);
+  ASSERT_TRUE(outcome.has_value());
+  EXPECT_FALSE(outcome->success);
+  EXPECT_EQ(outcome->text, bounds.ConnectTimeoutText());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // A writer process is killed at random moments; the store must always reopen with the last
-// acknowledged write (or the one in flight), never an older or a half-written value.
+// acknowledged write (or the one in flight), never an older or a half-written value. The kill
+// clock starts when the writer has opened the store (and, in most rounds, saved once), so a slow,
+// loaded machine shifts the kills with the writer instead of landing them all before its writes.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -18,7 +20,9 @@ namespace engine {
 namespace {
 
 constexpr int kRounds = 150;               // kills per run
-constexpr int kMaxKillDelayUs = 25000;     // each kill lands uniformly within this after the fork
+constexpr int kMaxKillDelayUs = 25000;     // each kill lands uniformly within this after the start
+constexpr int kOpenKillEvery = 4;          // every 4th round starts its clock at the open, not a save
+constexpr int kOpened = -1;                // what the writer reports once the store is open
 constexpr const char* kCounterKey = "counter";
 constexpr const char* kRecordKey = "record";
 
@@ -41,11 +45,12 @@ int CounterOf(const std::string& record) {
   return std::atoi(record.c_str() + prefix.size());
 }
 
-/// Child side: counts up from the stored counter, writing the record and then the counter, and
-/// acknowledges each number once both writes have returned.
+/// Child side: reports the open store, then counts up from the stored counter, writing the record
+/// and then the counter, and acknowledges each number once both writes have returned.
 [[noreturn]] void RunWriter(const std::filesystem::path& path, int ackFd) {
   auto store = KeyValueStore::Open(path);
   if (!store->IsOpen()) ::_exit(3);
+  if (::write(ackFd, &kOpened, sizeof kOpened) != static_cast<ssize_t>(sizeof kOpened)) ::_exit(6);
   for (int next = store->GetInt(kCounterKey, 0) + 1;; ++next) {
     if (!store->SetString(kRecordKey, RecordFor(next))) ::_exit(4);
     if (!store->SetInt(kCounterKey, next)) ::_exit(5);
@@ -75,6 +80,18 @@ TEST(KeyValueStoreCrashTest, KilledWriterLeavesTheLastAcknowledgedValue) {
       RunWriter(path, fds[1]);
     }
     ::close(fds[1]);
+    const int before = acknowledged;
+    int value = 0;
+    auto readAck = [&] { return ::read(fds[0], &value, sizeof value) == static_cast<ssize_t>(sizeof value); };
+    auto takeAck = [&] {
+      ASSERT_EQ(value, acknowledged + 1) << "each writer continues from the stored counter";
+      acknowledged = value;
+    };
+    ASSERT_TRUE(readAck() && value == kOpened) << "the writer did not report its open store";
+    if (round % kOpenKillEvery != 0) {
+      ASSERT_TRUE(readAck()) << "the writer stopped before its first save";
+      ASSERT_NO_FATAL_FAILURE(takeAck());
+    }
     std::this_thread::sleep_for(std::chrono::microseconds(killDelayUs(random)));
     ::kill(pid, SIGKILL);
     int status = 0;
@@ -82,12 +99,7 @@ TEST(KeyValueStoreCrashTest, KilledWriterLeavesTheLastAcknowledgedValue) {
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
         << "the writer stopped by itself with status " << status << " (exit codes: 3 open, 4-5 write, 6 pipe)";
 
-    const int before = acknowledged;
-    int value = 0;
-    while (::read(fds[0], &value, sizeof value) == static_cast<ssize_t>(sizeof value)) {
-      ASSERT_EQ(value, acknowledged + 1) << "each writer continues from the stored counter";
-      acknowledged = value;
-    }
+    while (readAck()) ASSERT_NO_FATAL_FAILURE(takeAck());
     ::close(fds[0]);
     if (acknowledged > before) ++roundsWithWrites;
 
@@ -113,7 +125,6 @@ TEST(KeyValueStoreCrashTest, KilledWriterLeavesTheLastAcknowledgedValue) {
   for (const std::string& name : folder.Entries()) {
     EXPECT_FALSE(name.starts_with("prefs.db.broken-")) << "a killed writer left a file that did not open";
   }
-  EXPECT_GE(roundsWithWrites, kRounds / 4) << "too few kills landed while the writer was writing";
 }
 
 }  // namespace

@@ -248,17 +248,7 @@ TEST_F(KeyValueStoreTest, InMemoryStoresWorkAndAreSeparate) {
 
 // [SECTION] Files written by someone else
 
-/// Writes a valid SQLite file through the library itself, running `sql` on it.
-void MakeDatabase(const fs::path& path, const std::string& sql) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  char* error = nullptr;
-  const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
-  const std::string message = error ? error : "";
-  sqlite3_free(error);
-  sqlite3_close(db);
-  ASSERT_EQ(rc, SQLITE_OK) << message;
-}
+using test::MakeDatabase;
 
 TEST_F(KeyValueStoreTest, ForeignValuesReadAsDefaults) {
   // Same layout as ours, so the file is accepted; the values are ones our setters never write.
@@ -313,17 +303,8 @@ TEST_F(KeyValueStoreTest, UnusableFileIsMovedAsideAndAFreshStoreOpened) {
   ASSERT_GT(healthy.size(), 100000u);
   const fs::path foreign = folder_.Path() / "donor" / "foreign.db";
   MakeDatabase(foreign, "CREATE TABLE scores (name TEXT, points INTEGER); INSERT INTO scores VALUES ('a', 1);");
-  const fs::path future = folder_.Path() / "donor" / "future.db";
-  MakeDatabase(future,
-               "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID;"
-               "PRAGMA user_version=2;");
-  const fs::path relaid = folder_.Path() / "donor" / "relaid.db";
-  MakeDatabase(relaid, "CREATE TABLE kv (key TEXT, value TEXT); PRAGMA user_version=1;");
-  const fs::path triggered = folder_.Path() / "donor" / "triggered.db";
-  MakeDatabase(triggered,
-               "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID;"
-               "CREATE TRIGGER no_writes BEFORE INSERT ON kv BEGIN SELECT RAISE(ABORT, 'read only'); END;"
-               "PRAGMA user_version=1;");
+  const fs::path unstamped = folder_.Path() / "donor" / "unstamped.db";
+  MakeDatabase(unstamped, "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID;");
 
   struct Case {
     const char* reason;
@@ -335,10 +316,7 @@ TEST_F(KeyValueStoreTest, UnusableFileIsMovedAsideAndAFreshStoreOpened) {
       {"cut inside the file header", healthy.substr(0, 60)},
       {"cut in the middle of its pages", healthy.substr(0, healthy.size() / 2)},
       {"another program's database", test::ReadFile(foreign)},
-      {"a store from a newer version", test::ReadFile(future)},
-      {"our version number on a different table layout", test::ReadFile(relaid)},
-      // Accepted before, and then every write failed inside the trigger.
-      {"our layout with another writer's trigger on it", test::ReadFile(triggered)},
+      {"our table in a database without our schema version", test::ReadFile(unstamped)},
   };
   for (size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
@@ -369,6 +347,79 @@ TEST_F(KeyValueStoreTest, UnusableFileIsMovedAsideAndAFreshStoreOpened) {
     store = KeyValueStore::Open(path);
     EXPECT_EQ(store->GetInt("fresh"), 1) << "the fresh store is a working file store";
     EXPECT_EQ(log_.Errors().size(), 1u) << "the fresh store opens without complaint";
+  }
+}
+
+// A newer version of the game that changed the file must find it again as it left it, so this
+// version neither moves it aside nor writes to it.
+TEST_F(KeyValueStoreTest, NewerStoresAreLeftAsTheyAreAndNeverWritten) {
+  // Our table with a player record in it, as a newer version might have kept it.
+  const std::string kv = "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID;"
+                         "INSERT INTO kv VALUES ('pomelix_player_key', '{\"level\":37}');";
+  struct Case {
+    const char* reason;
+    std::string sql;  // builds the file
+    bool wal;         // leave committed pages in a -wal file beside it
+  };
+  const Case cases[] = {
+      // Moved aside before: the player dropped to level 1, and the newer version found a fresh store.
+      {"a higher schema version", kv + "PRAGMA user_version=2;", false},
+      {"a higher schema version with its last writes still in the WAL", kv + "PRAGMA user_version=7;", true},
+      {"our version with an extra column",
+       "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value NOT NULL, changed INTEGER) WITHOUT ROWID;"
+       "INSERT INTO kv VALUES ('pomelix_player_key', '{\"level\":37}', 1); PRAGMA user_version=1;",
+       false},
+      {"our version with an extra table", kv + "CREATE TABLE wallet (coins INTEGER); PRAGMA user_version=1;", false},
+      {"our version on a different table layout", "CREATE TABLE kv (key TEXT, value TEXT); PRAGMA user_version=1;", false},
+      // Accepted once, and then every write failed inside the trigger.
+      {"our layout with another writer's trigger on it",
+       kv + "CREATE TRIGGER no_writes BEFORE INSERT ON kv BEGIN SELECT RAISE(ABORT, 'read only'); END;"
+            "PRAGMA user_version=1;",
+       false},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.reason);
+    ScratchFolder caseFolder("-newer" + std::to_string(i));
+    const fs::path path = caseFolder.Path() / "prefs.db";
+    const fs::path wal = caseFolder.Path() / "prefs.db-wal";
+    MakeDatabase(path, c.sql);
+    sqlite3* keeper = nullptr;
+    if (c.wal) {
+      // An open connection keeps its WAL: the file's last commit is only in prefs.db-wal.
+      ASSERT_EQ(sqlite3_open(path.c_str(), &keeper), SQLITE_OK);
+      ASSERT_EQ(sqlite3_exec(keeper,
+                             "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
+                             "INSERT INTO kv VALUES ('late', 'in the wal');",
+                             nullptr, nullptr, nullptr),
+                SQLITE_OK);
+      sqlite3_db_config(keeper, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+      sqlite3_close(keeper);
+      ASSERT_GT(fs::file_size(wal), 0u);
+    }
+    const std::string bytes = test::ReadFile(path);
+    const std::string walBytes = c.wal ? test::ReadFile(wal) : "";
+
+    for (int start = 0; start < 2; ++start) {
+      SCOPED_TRACE(start == 0 ? "first start" : "the next start");
+      log_.Clear();
+      auto store = KeyValueStore::Open(path);
+      EXPECT_FALSE(store->IsOpen());
+      EXPECT_EQ(store->state(), KeyValueStore::State::Newer);
+      const auto errors = log_.Errors();
+      ASSERT_EQ(errors.size(), 1u);
+      EXPECT_NE(errors[0].find(path.string() + " comes from a newer version of the game"), std::string::npos)
+          << errors[0];
+      EXPECT_FALSE(store->SetString("pomelix_player_key", "{\"level\":1}"));
+      EXPECT_FALSE(store->DeleteAll());
+    }
+    EXPECT_TRUE(test::ReadFile(path) == bytes) << "the newer store was written";
+    if (c.wal) {
+      EXPECT_TRUE(test::ReadFile(wal) == walBytes) << "its WAL was folded in or changed";
+    }
+    for (const std::string& name : caseFolder.Entries()) {
+      EXPECT_TRUE(name == "prefs.db" || name == "prefs.db-wal" || name == "prefs.db-shm") << name;
+    }
   }
 }
 

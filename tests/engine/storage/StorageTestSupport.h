@@ -1,8 +1,10 @@
 #pragma once
-// Helpers shared by the storage tests: a scratch folder, a log recorder and a forked child runner.
+// Helpers shared by the storage tests: a scratch folder, a log recorder, a forked child runner and
+// database files made by other writers.
 
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -95,6 +97,19 @@ inline std::string ReadFile(const std::filesystem::path& path) {
 inline void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+/// Writes a valid SQLite file through the library itself, running `sql` on it (as another writer,
+/// a newer version of the game included, would have left it).
+inline void MakeDatabase(const std::filesystem::path& path, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  char* error = nullptr;
+  const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+  const std::string message = error ? error : "";
+  sqlite3_free(error);
+  sqlite3_close(db);
+  ASSERT_EQ(rc, SQLITE_OK) << message;
 }
 
 /// Runs `body` in a forked child and returns what it reported: an empty text means every check in

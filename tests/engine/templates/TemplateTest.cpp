@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -9,6 +10,8 @@
 #include "engine/resources/Resources.h"
 #include "engine/templates/ObjectTemplate.h"
 #include "engine/templates/Register.h"
+
+#include <nlohmann/json.hpp>
 
 using namespace engine;
 
@@ -56,6 +59,18 @@ struct Holder : Component {
   static constexpr auto Fields = std::tuple{Field("onClick", &Holder::onClick)};
 };
 
+// Declares what the content tools read: it sweeps, its trigger is an area, it sorts two tags.
+struct Zone : Component {
+  static constexpr ComponentTraits Traits{.motion = Motion::Sweeps, .areaTrigger = true};
+  static constexpr std::string_view TriggerTags[] = {"Danger", "Bonus"};
+  float wait = 0.6f;  // a start value that is no round binary fraction
+  static constexpr auto Fields = std::tuple{Field("wait", &Zone::wait)};
+};
+
+struct Rock : Component {
+  static constexpr std::string_view CollisionTags2D[] = {"Danger"};
+};
+
 }  // namespace
 
 template <>
@@ -72,6 +87,8 @@ class Templates : public ::testing::Test {
     RegisterComponent<Target>("Target");
     RegisterComponent<Clicker>("Clicker");
     RegisterComponent<Holder>("Holder");
+    RegisterComponent<Zone>("Zone");
+    RegisterComponent<Rock>("Rock");
     dir = std::filesystem::temp_directory_path() / ("pomelix_tmpl_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "Scenes");
     Resources::SetRoot(dir);
@@ -251,4 +268,52 @@ TEST_F(Templates, BoundMethodsCallTheirComponentAndStopWhenItIsGone) {
   ASSERT_TRUE(bad);
   EXPECT_EQ(Instantiate(*bad, nullptr, false, &error), nullptr);
   EXPECT_NE(error.find("unknown method Clicker.Nope"), std::string::npos) << error;
+}
+
+// The content tools' schema comes from here: a wrong kind or start value would let the level kit
+// accept what the game refuses, or refuse what it accepts.
+TEST_F(Templates, DescribeGivesEveryFieldsKindAndStartValueAndWhatTheTypeDeclares) {
+  const nlohmann::json all = ComponentRegistry::Get().Describe();
+  const nlohmann::json& sample = all["components"]["Sample"]["fields"];
+  struct Row {
+    const char* field;
+    const char* expected;  // the whole description as JSON
+    const char* why;
+  };
+  const Row rows[] = {
+      {"count", R"({"kind": "int", "default": 0})", "integers are told apart from floats"},
+      {"speed", R"({"kind": "float", "default": 1.0})", "the start value is the constructed one"},
+      {"flag", R"({"kind": "bool", "default": false})", ""},
+      {"label", R"({"kind": "string", "default": ""})", ""},
+      {"axis", R"({"kind": "vec3", "default": [0.0, 0.0, 0.0]})", "vectors by their size"},
+      {"tint", R"({"kind": "color", "default": [1.0, 1.0, 1.0, 1.0]})", "colours as rgba"},
+      {"mood", R"({"kind": "enum", "values": {"Calm": 1, "Angry": 5}, "default": "Calm"})",
+       "enums list their names and numbers, the start value by name"},
+      {"list", R"({"kind": "list", "item": {"kind": "int"}, "default": []})", "lists say their items"},
+      {"other", R"({"kind": "ref"})", "a reference has no start value to tell"},
+      {"target", R"({"kind": "ref", "component": "Target"})", "a component reference names the component"},
+      {"many", R"({"kind": "list", "item": {"kind": "ref"}})", "nor has a list of references"},
+      {"text", R"({"kind": "asset", "extensions": [".json", ".txt"]})", "assets by their files"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.field) + ": " + row.why);
+    ASSERT_TRUE(sample.contains(row.field));
+    EXPECT_EQ(sample[row.field], nlohmann::json::parse(row.expected));
+  }
+  EXPECT_EQ(all["components"]["Holder"]["fields"]["onClick"], nlohmann::json::parse(R"({"kind": "calls"})"));
+
+  const nlohmann::json& zone = all["components"]["Zone"];
+  EXPECT_EQ(zone["fields"]["wait"]["default"].dump(), "0.6") << "a float's shortest decimal, not 0.6000000238";
+  EXPECT_EQ(zone["motion"], "sweeps");
+  EXPECT_EQ(zone["areaTrigger"], true);
+  EXPECT_FALSE(all["components"]["Sample"].contains("motion")) << "nothing declared, nothing told";
+  EXPECT_FALSE(all["components"]["Sample"].contains("areaTrigger"));
+  EXPECT_EQ(all["tags"]["Danger"], nlohmann::json::parse(R"({"trigger": ["Zone"], "collision2d": ["Rock"]})"));
+  EXPECT_EQ(all["tags"]["Bonus"], nlohmann::json::parse(R"({"trigger": ["Zone"]})"));
+
+  // The committed text form reads back as the same description, one type a line.
+  const std::string text = ComponentRegistry::Get().DescribeText();
+  EXPECT_EQ(nlohmann::json::parse(text), all);
+  const auto lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+  EXPECT_EQ(lines, all["components"].size() + all["tags"].size() + 6);
 }

@@ -99,6 +99,32 @@ TEST_F(Routing, ATapWithinOneFrameStillClicks) {
   EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(Routing, APressClicksHoweverLongItIsHeld) {
+  struct Case {
+    const char* why;
+    int heldFrames;  // frames between the frame of the down and the up
+    Transition transition;
+  };
+  const Case cases[] = {
+      {"down and up between two frames", 0, Transition::ColorTint},
+      {"one frame, as a quick click", 1, Transition::ColorTint},
+      {"150 ms, a normal click", 9, Transition::ColorTint},
+      {"five seconds, a hesitant player", 300, Transition::ColorTint},
+      {"a button that shrinks while pressed still clicks after a long press", 60, Transition::Scale},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    clicks = 0;
+    button->transition = c.transition;
+    Down(kCentre);
+    Frame(c.heldFrames);
+    EXPECT_EQ(clicks, 0) << "clicked before the release";
+    Up(kCentre);
+    Frame(2);
+    EXPECT_EQ(clicks, 1);
+  }
+}
+
 TEST_F(Routing, WhatIsDrawnOnTopTakesTheTouch) {
   struct Case {
     const char* why;
@@ -260,6 +286,30 @@ TEST_F(Routing, ClickPressesTheButtonAtAPathThroughTheHitTest) {
   EXPECT_TRUE(Ui().Click("Canvas/Play", &error)) << error;
   EXPECT_EQ(clicks, 1);
   EXPECT_FALSE(button->isPressed());
+}
+
+TEST_F(Routing, ScreenCenterOfIsWhereAFingerPressesTheObject) {
+  // Moved from the middle: the answer follows the object, and a tap there presses it.
+  RectTransform::Ensure(*buttonObject).SetAnchoredPosition({100, -200});
+  const auto at = Ui().ScreenCenterOf("Canvas/Play");
+  ASSERT_TRUE(at.has_value());
+  EXPECT_FLOAT_EQ(at->x, 460);
+  EXPECT_FLOAT_EQ(at->y, 440);
+  Tap(*at);
+  EXPECT_EQ(clicks, 1);
+
+  struct Case {
+    const char* why;
+    std::string path;
+  };
+  buttonObject->SetActive(false);
+  const Case missing[] = {{"no object at the path", "Canvas/Nope"},
+                          {"no root of that name", "Nope/Play"},
+                          {"the object is inactive", "Canvas/Play"}};
+  for (const Case& c : missing) {
+    SCOPED_TRACE(c.why);
+    EXPECT_FALSE(Ui().ScreenCenterOf(c.path).has_value());
+  }
 }
 
 TEST_F(Routing, ClickFailsWithAReasonWhenTheButtonCannotBePressed) {

@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/RegisterPhysics.h"
@@ -61,7 +62,7 @@ int main(int argc, char** argv) {
   std::ifstream in(shotsFile);
   std::stringstream text;
   text << in.rdbuf();
-  const Json shots = Json::parse(text.str(), nullptr, false);
+  const Json shots = engine::JsonText::Parse(text.str());
   if (!in || shots.is_discarded() || !shots.is_array()) return Fail(shotsFile + ": not a JSON array of shots");
 
   engine::WindowOptions wo;
@@ -94,7 +95,7 @@ int main(int argc, char** argv) {
     glm::vec3 pos(0.0f), rot(0.0f);
     if (!s.is_object() || !s.contains("out") || !s["out"].is_string() || !ReadVec3(s.value("position", Json()), pos) ||
         !ReadVec3(s.value("rotation", Json()), rot)) {
-      engine::Log::Error("levelshot: a shot needs out, position and rotation: " + s.dump());
+      engine::Log::Error("levelshot: a shot needs out, position and rotation: " + engine::JsonText::Excerpt(s));
       status = 1;
       continue;
     }
