@@ -21,8 +21,9 @@ block of ten are not won more often on the whole than those of the block before 
 gently, 3 points of slack), no level is won 25 points less often than the level before it (no
 cliff; the way down from a breather's peak is not one), and the perfect bot wins every level.
 A sample asks the same of pooled tries: the first ten levels' tries at least 85 % won, each
-block's at least 30 %, each span of twenty levels won at most 10 points more often than the one
-before, and the breathers' tries 10 points more often than those of the levels around them.
+span of twenty levels' at least 30 % and at most 15 points more often than the span before, and
+the breathers' tries 10 points more often than those of the levels around them. A seed is one
+player for every level, so a sample of three seeds judges no single level or block of ten.
 """
 
 import concurrent.futures
@@ -51,10 +52,12 @@ FLOOR = 0.35          # in any level, at least
 CLIFF = 0.25          # a level may be won at most this much less often than the one before it
 BLOCK_RISE = 0.03     # the non-breather levels of a block on the whole, at most this much more often than the block before
 # On a small sample the same questions are asked of pooled tries, with room for the sample's spread.
+# A seed is one player for every level, so a few seeds make the levels' samples alike: a slow
+# player loses a whole block. Only pooled spans wide enough to carry that are judged.
 SAMPLE_FIRST_TEN = 0.85    # of the first ten levels' tries together
-SAMPLE_BLOCK_FLOOR = 0.3   # of each block of ten's tries together
-SAMPLE_SPAN = 20           # the trend is judged over spans of this many levels...
-SAMPLE_SPAN_RISE = 0.1     # ...each won at most this much more often than the span before
+SAMPLE_SPAN = 20           # the sample is judged over spans of this many levels...
+SAMPLE_SPAN_FLOOR = 0.3    # ...each won at least this often...
+SAMPLE_SPAN_RISE = 0.15    # ...and at most this much more often than the span before
 SAMPLE_PEAK = 0.1          # the breathers' tries won this much more often than those of the levels around them
 
 
@@ -146,20 +149,15 @@ def rules(results, plans, sample):
         pooled = lambda ids: sum(results[i]["wins"] for i in ids) / max(1, sum(results[i]["tries"] for i in ids))
         if first and pooled(first) < SAMPLE_FIRST_TEN:
             problems.append("levels 1-10: %.0f %% of the first tries won, below %.0f %%" % (100 * pooled(first), 100 * SAMPLE_FIRST_TEN))
-        for lid in levels:
-            if results[lid]["wins"] == 0:
-                problems.append("Level%d: no try won" % lid)
-        for block in blocks_of(levels):
-            hard = [i for i in block if i not in br]
-            if hard and pooled(hard) < SAMPLE_BLOCK_FLOOR:
-                problems.append("levels %d-%d: %.0f %% of the tries won, below %.0f %%" % (
-                    block[0], block[-1], 100 * pooled(hard), 100 * SAMPLE_BLOCK_FLOOR))
         prev = None
         for start in range(1, max(levels) + 1, SAMPLE_SPAN):
             span = [i for i in levels if start <= i < start + SAMPLE_SPAN and i not in br]
             if not span:
                 continue
             p = pooled(span)
+            if p < SAMPLE_SPAN_FLOOR:
+                problems.append("levels %d-%d: %.0f %% of the tries won, below %.0f %%" % (
+                    span[0], span[-1], 100 * p, 100 * SAMPLE_SPAN_FLOOR))
             if prev is not None and p > prev[1] + SAMPLE_SPAN_RISE:
                 problems.append("levels %d-%d are won more often (%.0f %%) than levels %d-%d (%.0f %%)"
                                 % (span[0], span[-1], 100 * p, prev[0][0], prev[0][-1], 100 * prev[1]))
@@ -378,8 +376,10 @@ RULE_CASES = [
     ("a sample whose breathers are no easier", [r if not _plans(60)[n + 1]["breather"] else 0.6 for n, r in enumerate(_good())],
      True, "no peaks"),
     ("a sample whose later levels get easier", [r if n < 40 else 0.99 for n, r in enumerate(_good())], True, "won more often"),
-    ("a sample with a block lost nearly always", [r if not 51 <= n + 1 <= 59 else 0.1 for n, r in enumerate(_good())], True,
+    ("a sample with a span lost nearly always", [r if not 41 <= n + 1 <= 60 else 0.2 for n, r in enumerate(_good())], True,
      "below 30 %"),
+    ("a sample with one unlucky block keeps the rules", [r if not 31 <= n + 1 <= 40 else 0.3 for n, r in enumerate(_good())],
+     True, None),
 ]
 
 
