@@ -461,6 +461,11 @@ void Autoplay::OnInput() {
       // Down, then a horizontal swipe past the 15-pixel threshold.
       if (!fingerDown_) {
         if (++startFrames_ > startDelay_) Finger(static_cast<int>(engine::TouchPhase::Began), 360);
+      } else if (fingerX_ + 20 > 680) {
+        // The swipe reached the screen's edge and the level did not start: lift, and swipe again.
+        engine::Log::Warn("autoplay: the start swipe did not start level " + std::to_string(levelId_) + "; again");
+        Finger(static_cast<int>(engine::TouchPhase::Ended), fingerX_);
+        startFrames_ = 0;
       } else {
         Finger(static_cast<int>(engine::TouchPhase::Moved), fingerX_ + 20);
       }
