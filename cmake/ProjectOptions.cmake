@@ -43,6 +43,12 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
 else()
   target_compile_options(pomelix_warnings INTERFACE -Wshadow-uncaptured-local)
 endif()
+# A unity build (-DCMAKE_UNITY_BUILD=ON: a target's .cpp files compiled in batches, so shared
+# headers are parsed once a batch) includes each .cpp into a generated one, where GCC takes the
+# file's anonymous-namespace types for a header's and warns about every class that holds one.
+if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(pomelix_warnings INTERFACE -Wno-subobject-linkage)
+endif()
 
 # pomelix_module(name SOURCES ... DEPS ...): one static library per folder.
 function(pomelix_module name)
