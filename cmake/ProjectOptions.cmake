@@ -5,8 +5,11 @@ if(NOT CMAKE_BUILD_TYPE)
 endif()
 
 set(POMELIX_SANITIZE_FLAGS "-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer")
-set(CMAKE_CXX_FLAGS_SANITIZE "-O1 -g ${POMELIX_SANITIZE_FLAGS}" CACHE STRING "" FORCE)
-set(CMAKE_C_FLAGS_SANITIZE "-O1 -g ${POMELIX_SANITIZE_FLAGS}" CACHE STRING "" FORCE)
+# Full debug information by default; the test command asks for line tables only, which is all
+# that a sanitizer report's file:line stack needs, at a fraction of the compile and link work.
+set(POMELIX_SANITIZE_DEBUG "-g" CACHE STRING "Debug information flag of the Sanitize build")
+set(CMAKE_CXX_FLAGS_SANITIZE "-O1 ${POMELIX_SANITIZE_DEBUG} ${POMELIX_SANITIZE_FLAGS}" CACHE STRING "" FORCE)
+set(CMAKE_C_FLAGS_SANITIZE "-O1 ${POMELIX_SANITIZE_DEBUG} ${POMELIX_SANITIZE_FLAGS}" CACHE STRING "" FORCE)
 set(CMAKE_EXE_LINKER_FLAGS_SANITIZE "${POMELIX_SANITIZE_FLAGS}" CACHE STRING "" FORCE)
 set(CMAKE_SHARED_LINKER_FLAGS_SANITIZE "${POMELIX_SANITIZE_FLAGS}" CACHE STRING "" FORCE)
 
