@@ -5,8 +5,11 @@ if(NOT CMAKE_BUILD_TYPE)
 endif()
 
 set(POMELIX_SANITIZE_FLAGS "-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer")
-set(CMAKE_CXX_FLAGS_SANITIZE "-O1 -g ${POMELIX_SANITIZE_FLAGS}" CACHE STRING "" FORCE)
-set(CMAKE_C_FLAGS_SANITIZE "-O1 -g ${POMELIX_SANITIZE_FLAGS}" CACHE STRING "" FORCE)
+# Full debug information by default; the test command asks for line tables only, which is all
+# that a sanitizer report's file:line stack needs, at a fraction of the compile and link work.
+set(POMELIX_SANITIZE_DEBUG "-g" CACHE STRING "Debug information flag of the Sanitize build")
+set(CMAKE_CXX_FLAGS_SANITIZE "-O1 ${POMELIX_SANITIZE_DEBUG} ${POMELIX_SANITIZE_FLAGS}" CACHE STRING "" FORCE)
+set(CMAKE_C_FLAGS_SANITIZE "-O1 ${POMELIX_SANITIZE_DEBUG} ${POMELIX_SANITIZE_FLAGS}" CACHE STRING "" FORCE)
 set(CMAKE_EXE_LINKER_FLAGS_SANITIZE "${POMELIX_SANITIZE_FLAGS}" CACHE STRING "" FORCE)
 set(CMAKE_SHARED_LINKER_FLAGS_SANITIZE "${POMELIX_SANITIZE_FLAGS}" CACHE STRING "" FORCE)
 
@@ -42,6 +45,12 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   target_compile_options(pomelix_warnings INTERFACE -Wshadow=local -Wno-null-dereference -Wno-restrict)
 else()
   target_compile_options(pomelix_warnings INTERFACE -Wshadow-uncaptured-local)
+endif()
+# A unity build (-DCMAKE_UNITY_BUILD=ON: a target's .cpp files compiled in batches, so shared
+# headers are parsed once a batch) includes each .cpp into a generated one, where GCC takes the
+# file's anonymous-namespace types for a header's and warns about every class that holds one.
+if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(pomelix_warnings INTERFACE -Wno-subobject-linkage)
 endif()
 
 # pomelix_module(name SOURCES ... DEPS ...): one static library per folder.

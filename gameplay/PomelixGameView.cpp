@@ -55,12 +55,6 @@ using engine::SceneObject;
 
 namespace {
 
-constexpr const char* kBanner = "bottom";
-
-void SetActive(const engine::Ref<SceneObject>& ref, bool active) {
-  if (SceneObject* o = ref.get()) o->SetActive(active);
-}
-
 bool IsActive(const engine::Ref<SceneObject>& ref) {
   SceneObject* o = ref.get();
   return o && o->activeSelf();
@@ -117,7 +111,7 @@ void PomelixGameView::OnStart() {
   Init();
   man->OnGameStart();
   man->ShowSaveNoticeOnce();
-  AdsManager::Instance()->ShowBannerAd(kBanner);
+  AdsManager::Instance()->ShowBannerAd(AdsManager::kBannerPlacement);
   RegisterStateDump();
 }
 
@@ -362,7 +356,7 @@ void PomelixGameView::OnStartClicked() {
   SetActive(ndSkin, false);
   SetActive(ndSetting, false);
   SetActive(logo, false);
-  AdsManager::Instance()->RemoveBannerAd(kBanner);
+  AdsManager::Instance()->RemoveBannerAd(AdsManager::kBannerPlacement);
   StartFollowers();
   gameStep = GameStep::Start;
 }
@@ -426,7 +420,7 @@ engine::Routine PomelixGameView::DelayShowAds() {
 
 engine::Routine PomelixGameView::DelayShowWin() {
   co_await engine::Seconds(kResultDelay);
-  AdsManager::Instance()->ShowBannerAd(kBanner);
+  AdsManager::Instance()->ShowBannerAd(AdsManager::kBannerPlacement);
   PlayEffect("level_win");
   const Bounds b = GetPlayerBounds();
   const float startArea = playerStartWidth * playerStartHeight;
@@ -453,7 +447,7 @@ void PomelixGameView::ShowFailView() {
 engine::Routine PomelixGameView::DelayShowFail() {
   gameStep = GameStep::End;
   co_await engine::Seconds(kResultDelay);
-  AdsManager::Instance()->ShowBannerAd(kBanner);
+  AdsManager::Instance()->ShowBannerAd(AdsManager::kBannerPlacement);
   const engine::Ref<PomelixGameView> self(this);
   ScreenRequests::Result(false, 0, 0, 0, [self](bool revived) {
     if (PomelixGameView* v = self.get(); v && revived) v->OnRevive();

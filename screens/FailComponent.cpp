@@ -4,10 +4,6 @@
 #include "services/AdsManager.h"
 #include "shell/AppConstant.h"
 
-namespace {
-constexpr const char* kBanner = "bottom";
-}
-
 void FailComponent::CreateAndPop(std::function<void()> reviveCallback) {
   FailComponent* dialog = Make<FailComponent>(kTemplate);
   if (!dialog) return;
@@ -29,8 +25,8 @@ void FailComponent::HomeClicked() {
   engine::Engine::Get().scenes().LoadScene(AppConstant::ScenePrefix + kMenuScene);
 }
 
-void FailComponent::OnStart() { AdsManager::Instance()->ShowBannerAd(kBanner); }
+void FailComponent::OnStart() { AdsManager::Instance()->ShowBannerAd(AdsManager::kBannerPlacement); }
 
 void FailComponent::OnDestroy() {
-  if (AdsManager::HasInstance()) AdsManager::Instance()->RemoveBannerAd(kBanner);
+  if (AdsManager::HasInstance()) AdsManager::Instance()->RemoveBannerAd(AdsManager::kBannerPlacement);
 }

@@ -8,10 +8,6 @@
 #include "presentation/AudioPlayer.h"
 #include "services/AdsManager.h"
 
-namespace {
-constexpr const char* kBanner = "bottom";
-}
-
 void GetItem3DComponent::CreateAndPop(std::shared_ptr<engine::Material> material, int count,
                                       std::function<void()> endAction) {
   GetItem3DComponent* dialog = Make<GetItem3DComponent>(kTemplate);
@@ -44,8 +40,8 @@ void GetItem3DComponent::OkClicked() {
   if (action) action();
 }
 
-void GetItem3DComponent::OnStart() { AdsManager::Instance()->ShowBannerAd(kBanner); }
+void GetItem3DComponent::OnStart() { AdsManager::Instance()->ShowBannerAd(AdsManager::kBannerPlacement); }
 
 void GetItem3DComponent::OnDestroy() {
-  if (AdsManager::HasInstance()) AdsManager::Instance()->RemoveBannerAd(kBanner);
+  if (AdsManager::HasInstance()) AdsManager::Instance()->RemoveBannerAd(AdsManager::kBannerPlacement);
 }

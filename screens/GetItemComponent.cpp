@@ -7,10 +7,6 @@
 #include "services/AdsManager.h"
 #include "services/AppsMan.h"
 
-namespace {
-constexpr const char* kBanner = "bottom";
-}
-
 void GetItemComponent::CreateAndPop(engine::SpritePtr sprite, const std::string& count,
                                     std::function<void(bool)> endAction) {
   CreateAndPop(std::move(sprite), count, std::move(endAction), 1.0f);
@@ -97,8 +93,8 @@ void GetItemComponent::Close() {
   if (action) action(result);
 }
 
-void GetItemComponent::OnStart() { AdsManager::Instance()->ShowBannerAd(kBanner); }
+void GetItemComponent::OnStart() { AdsManager::Instance()->ShowBannerAd(AdsManager::kBannerPlacement); }
 
 void GetItemComponent::OnDestroy() {
-  if (AdsManager::HasInstance()) AdsManager::Instance()->RemoveBannerAd(kBanner);
+  if (AdsManager::HasInstance()) AdsManager::Instance()->RemoveBannerAd(AdsManager::kBannerPlacement);
 }

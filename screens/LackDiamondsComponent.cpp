@@ -6,10 +6,6 @@
 #include "services/AdsManager.h"
 #include "services/AppsMan.h"
 
-namespace {
-constexpr const char* kBanner = "bottom";
-}
-
 void LackDiamondsComponent::CreateAndPop(std::function<void()> action) {
   LackDiamondsComponent* dialog = Make<LackDiamondsComponent>(kTemplate);
   if (!dialog) return;
@@ -49,8 +45,8 @@ void LackDiamondsComponent::Close() {
   DialogComponent::Close();
 }
 
-void LackDiamondsComponent::OnStart() { AdsManager::Instance()->ShowBannerAd(kBanner); }
+void LackDiamondsComponent::OnStart() { AdsManager::Instance()->ShowBannerAd(AdsManager::kBannerPlacement); }
 
 void LackDiamondsComponent::OnDestroy() {
-  if (AdsManager::HasInstance()) AdsManager::Instance()->RemoveBannerAd(kBanner);
+  if (AdsManager::HasInstance()) AdsManager::Instance()->RemoveBannerAd(AdsManager::kBannerPlacement);
 }

@@ -10,10 +10,6 @@ void SetText(const engine::Ref<engine::Text>& label, const std::string& text) {
   if (engine::Text* t = label.get()) t->text = text;
 }
 
-void SetActive(const engine::Ref<engine::SceneObject>& o, bool active) {
-  if (engine::SceneObject* so = o.get()) so->SetActive(active);
-}
-
 }  // namespace
 
 void NoticeComponent::CreateAndPopYes(const std::string& info, std::function<void()> okAction) {

@@ -4,10 +4,6 @@
 #include "engine/core/Time.h"
 #include "services/AdsManager.h"
 
-namespace {
-constexpr const char* kBanner = "bottom";
-}
-
 void PauseComponent::CreateAndPop(std::function<void()> resume, std::function<void()> restart) {
   PauseComponent* dialog = Make<PauseComponent>(kTemplate);
   if (!dialog) return;
@@ -41,8 +37,8 @@ void PauseComponent::HomeClicked() {
   engine::Engine::Get().scenes().LoadScene(kHomeScene);
 }
 
-void PauseComponent::OnStart() { AdsManager::Instance()->ShowBannerAd(kBanner); }
+void PauseComponent::OnStart() { AdsManager::Instance()->ShowBannerAd(AdsManager::kBannerPlacement); }
 
 void PauseComponent::OnDestroy() {
-  if (AdsManager::HasInstance()) AdsManager::Instance()->RemoveBannerAd(kBanner);
+  if (AdsManager::HasInstance()) AdsManager::Instance()->RemoveBannerAd(AdsManager::kBannerPlacement);
 }

@@ -15,14 +15,6 @@
 #include "shell/TTEventDispatcher.h"
 
 namespace Pomelix {
-namespace {
-
-void SetActive(const engine::Ref<engine::SceneObject>& o, bool active) {
-  if (engine::SceneObject* so = o.get()) so->SetActive(active);
-}
-
-}  // namespace
-
 void PomelixBoxComponent::CreateAndPop(std::function<void()> c) {
   PomelixBoxComponent* room = Make<PomelixBoxComponent>(kTemplate);
   if (!room) {

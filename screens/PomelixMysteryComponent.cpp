@@ -14,10 +14,6 @@
 #include "screens/GetItemComponent.h"
 #include "services/AdsManager.h"
 
-namespace {
-constexpr const char* kBanner = "bottom";
-}
-
 void PomelixMysteryComponent::CreateAndPop(int progress, std::function<void()> endAction) {
   PomelixMysteryComponent* dialog = Make<PomelixMysteryComponent>(kTemplate);
   if (!dialog) {
@@ -79,8 +75,8 @@ void PomelixMysteryComponent::Close() {
   if (action) action();
 }
 
-void PomelixMysteryComponent::OnStart() { AdsManager::Instance()->ShowBannerAd(kBanner); }
+void PomelixMysteryComponent::OnStart() { AdsManager::Instance()->ShowBannerAd(AdsManager::kBannerPlacement); }
 
 void PomelixMysteryComponent::OnDestroy() {
-  if (AdsManager::HasInstance()) AdsManager::Instance()->RemoveBannerAd(kBanner);
+  if (AdsManager::HasInstance()) AdsManager::Instance()->RemoveBannerAd(AdsManager::kBannerPlacement);
 }

@@ -31,10 +31,6 @@ namespace {
 // Whole percent of a 0..1 progress; the margin keeps 0.3f + 0.3f from showing 59 %.
 int WholePercent(float progress) { return static_cast<int>(std::floor(progress * 100.0f + 1e-3f)); }
 
-void SetActive(const engine::Ref<engine::SceneObject>& o, bool active) {
-  if (engine::SceneObject* so = o.get()) so->SetActive(active);
-}
-
 void SetText(const engine::Ref<engine::Text>& label, const std::string& text) {
   if (engine::Text* t = label.get()) t->text = text;
 }

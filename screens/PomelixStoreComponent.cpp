@@ -24,10 +24,6 @@
 namespace Pomelix {
 namespace {
 
-void SetActive(const engine::Ref<engine::SceneObject>& o, bool active) {
-  if (engine::SceneObject* so = o.get()) so->SetActive(active);
-}
-
 void SetInteractable(const engine::Ref<engine::Button>& b, bool on) {
   if (engine::Button* button = b.get()) button->interactable = on;
 }

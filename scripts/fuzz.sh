@@ -15,7 +15,8 @@
 # Fails (exit 1) when any target crashes, reports a sanitizer error, leaks, runs out of memory or
 # hangs on an input. Findings go to build/fuzz/artifacts/TARGET/, logs to build/fuzz/logs/.
 # Environment: POMELIX_FUZZ_PARALLEL targets at once (default: cores, at most 6); POMELIX_JOBS
-# build jobs; POMELIX_FUZZ_ARGS extra libFuzzer flags.
+# build jobs; POMELIX_UNITY=ON a unity build (see scripts/build.sh); POMELIX_FUZZ_ARGS extra
+# libFuzzer flags.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -36,9 +37,10 @@ cores=$(nproc)
 parallel=${POMELIX_FUZZ_PARALLEL:-$(( cores < 6 ? cores : 6 ))}
 jobs=${POMELIX_JOBS:-$cores}
 
+# Line tables only (-g1): a finding's stack needs file and line, not the variables.
 configure_and_build() {
   CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Sanitize -DPOMELIX_FUZZ=ON \
-    -DPOMELIX_BUILD_TESTS=OFF -DPOMELIX_BUILD_BENCH=OFF -DPOMELIX_BUILD_TOOLS=OFF >/dev/null
+    -DPOMELIX_SANITIZE_DEBUG=-g1 -DCMAKE_UNITY_BUILD="${POMELIX_UNITY:-OFF}" -DPOMELIX_BUILD_TESTS=OFF -DPOMELIX_BUILD_BENCH=OFF -DPOMELIX_BUILD_TOOLS=OFF >/dev/null
   mapfile -t all_targets < <(grep . "$build/fuzz/targets.txt")
   mapfile -t known_failing < <(grep . "$build/fuzz/known-failing.txt" || true)
   local names=()

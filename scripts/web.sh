@@ -4,7 +4,8 @@
 #   scripts/web.sh                    build (installs the Debian packages it needs)
 #   scripts/web.sh --serve [ADDR:PORT]  serve build/web (127.0.0.1:8080 by default)
 # Libraries built from Debian's source packages are kept under ~/.cache/pomelix-web/
-# (POMELIX_WEB_CACHE), keyed by version and flags.
+# (POMELIX_WEB_CACHE), keyed by version and flags. POMELIX_UNITY=ON: a unity build (see
+# scripts/build.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -28,7 +29,7 @@ echo "== web: libraries ready ($(( $(date +%s) - start )) s)"
 
 mkdir -p build
 emcmake cmake -S . -B build/web-build -G Ninja -DCMAKE_BUILD_TYPE=Release -DPOMELIX_BUILD_TESTS=OFF \
-  -DPOMELIX_BUILD_BENCH=OFF -DPOMELIX_BUILD_TOOLS=OFF -DPOMELIX_WEB_DEPS="$deps" \
+  -DCMAKE_UNITY_BUILD="${POMELIX_UNITY:-OFF}" -DPOMELIX_BUILD_BENCH=OFF -DPOMELIX_BUILD_TOOLS=OFF -DPOMELIX_WEB_DEPS="$deps" \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" > build/web-build.configure.log 2>&1 ||
   { tail -40 build/web-build.configure.log; exit 1; }
 cmake --build build/web-build -j "$jobs" --target pomelix

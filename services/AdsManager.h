@@ -21,6 +21,7 @@ class AdsManager : public SceneSingleton<AdsManager> {
  public:
   static constexpr int64_t kInterstitialGapMs = 5000;        // between two interstitials, and after a video
   static constexpr int64_t kQuietAfterVideoSeconds = 10;     // no interstitial after a video closes
+  static constexpr const char* kBannerPlacement = "bottom";  // where every screen shows its banner
 
   /// One table entry per place with interval = seconds × 1000 and lastShowTime = now.
   void Init(int defaultAdInteval);

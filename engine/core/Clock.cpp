@@ -18,7 +18,7 @@ struct ClockState {
   int64_t offset = 0;     // accumulated Advance() calls
 };
 
-ClockState& S() {
+ClockState& TheClock() {
   static ClockState s;
   return s;
 }
@@ -43,7 +43,7 @@ int64_t SaturatingAdd(int64_t a, int64_t b) {
 }  // namespace
 
 int64_t Clock::NowMs() {
-  const ClockState& s = S();
+  const ClockState& s = TheClock();
   switch (s.mode) {
     case Mode::System: return SaturatingAdd(SystemLocalMs(), s.offset);
     case Mode::Frozen: return SaturatingAdd(s.base, s.offset);
@@ -55,13 +55,13 @@ int64_t Clock::NowMs() {
 }
 
 void Clock::StartSimulated(int64_t startMs) {
-  S() = ClockState{Mode::Simulated, startMs, Time::unscaledTime(), 0};
+  TheClock() = ClockState{Mode::Simulated, startMs, Time::unscaledTime(), 0};
 }
 
-void Clock::Freeze(int64_t ms) { S() = ClockState{Mode::Frozen, ms, 0, 0}; }
+void Clock::Freeze(int64_t ms) { TheClock() = ClockState{Mode::Frozen, ms, 0, 0}; }
 
-void Clock::Advance(int64_t deltaMs) { S().offset = SaturatingAdd(S().offset, deltaMs); }
+void Clock::Advance(int64_t deltaMs) { TheClock().offset = SaturatingAdd(TheClock().offset, deltaMs); }
 
-void Clock::UseSystem() { S() = ClockState{}; }
+void Clock::UseSystem() { TheClock() = ClockState{}; }
 
 }  // namespace engine

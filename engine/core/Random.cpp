@@ -40,20 +40,20 @@ struct RandomState {
   RandomState() { gen.Seed(0x5EEDu); }
 };
 
-RandomState& S() {
+RandomState& TheRandom() {
   static RandomState s;
   return s;
 }
 
 uint64_t Below(uint64_t n) {
   // Lemire's multiply-shift with rejection: unbiased.
-  uint64_t x = S().gen.Next();
+  uint64_t x = TheRandom().gen.Next();
   __uint128_t m = static_cast<__uint128_t>(x) * n;
   uint64_t l = static_cast<uint64_t>(m);
   if (l < n) {
     const uint64_t t = (0 - n) % n;
     while (l < t) {
-      x = S().gen.Next();
+      x = TheRandom().gen.Next();
       m = static_cast<__uint128_t>(x) * n;
       l = static_cast<uint64_t>(m);
     }
@@ -63,10 +63,10 @@ uint64_t Below(uint64_t n) {
 
 }  // namespace
 
-void Random::Seed(uint64_t seed) { S().gen.Seed(seed); }
+void Random::Seed(uint64_t seed) { TheRandom().gen.Seed(seed); }
 
 int Random::Range(int min, int maxExclusive) {
-  RandomState& s = S();
+  RandomState& s = TheRandom();
   if (!s.queued.empty()) {
     int v = s.queued.front();
     s.queued.pop_front();
@@ -82,10 +82,10 @@ int Random::Range(int min, int maxExclusive) {
   return static_cast<int>(static_cast<int64_t>(min) + static_cast<int64_t>(Below(span)));
 }
 
-float Random::Value01() { return static_cast<float>(S().gen.Next() >> 40) * (1.0f / 16777216.0f); }
+float Random::Value01() { return static_cast<float>(TheRandom().gen.Next() >> 40) * (1.0f / 16777216.0f); }
 
 float Random::Range(float min, float max) {
-  const float u = static_cast<float>(S().gen.Next() >> 40) * (1.0f / 16777215.0f);
+  const float u = static_cast<float>(TheRandom().gen.Next() >> 40) * (1.0f / 16777215.0f);
   return min + (max - min) * u;
 }
 
@@ -97,9 +97,9 @@ glm::vec3 Random::InsideUnitSphere() {
 }
 
 void Random::QueueInts(std::initializer_list<int> values) {
-  for (int v : values) S().queued.push_back(v);
+  for (int v : values) TheRandom().queued.push_back(v);
 }
 
-void Random::ClearQueue() { S().queued.clear(); }
+void Random::ClearQueue() { TheRandom().queued.clear(); }
 
 }  // namespace engine

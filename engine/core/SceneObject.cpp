@@ -167,6 +167,10 @@ void Destroy(Component* c) {
   }
 }
 
+void SetActive(const Ref<SceneObject>& ref, bool active) {
+  if (SceneObject* o = ref.get()) o->SetActive(active);
+}
+
 void Destroy(SceneObject* o) {
   if (!o || !o->IsAlive() || o->destroying_) return;
   // Flag the whole subtree first so that hooks cannot destroy parts of it half-way.

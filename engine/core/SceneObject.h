@@ -7,6 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
@@ -118,6 +119,9 @@ class SceneObject final : public Object {
   bool activeSelf_ = true;
   bool destroying_ = false;
 };
+
+/// Sets the object `ref` names active or inactive; nothing when it is gone.
+void SetActive(const Ref<SceneObject>& ref, bool active);
 
 /// Destroys the object and its subtree: disable and destroy hooks run now, handles read as none
 /// from now on, storage is freed at the end of the frame. Safe inside any callback.

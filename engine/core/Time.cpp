@@ -14,29 +14,29 @@ struct TimeState {
   bool inFixed = false;
 };
 
-TimeState& S() {
+TimeState& TheTime() {
   static TimeState s;
   return s;
 }
 
 }  // namespace
 
-float Time::deltaTime() { return S().inFixed ? S().fixedDelta : S().delta; }
-float Time::unscaledDeltaTime() { return S().unscaledDelta; }
-double Time::time() { return S().time; }
-double Time::unscaledTime() { return S().unscaledTime; }
-uint64_t Time::frameCount() { return S().frame; }
-float Time::timeScale() { return S().scale; }
-void Time::SetTimeScale(float scale) { S().scale = scale < 0 ? 0 : scale; }
-float Time::fixedDeltaTime() { return S().fixedDelta; }
+float Time::deltaTime() { return TheTime().inFixed ? TheTime().fixedDelta : TheTime().delta; }
+float Time::unscaledDeltaTime() { return TheTime().unscaledDelta; }
+double Time::time() { return TheTime().time; }
+double Time::unscaledTime() { return TheTime().unscaledTime; }
+uint64_t Time::frameCount() { return TheTime().frame; }
+float Time::timeScale() { return TheTime().scale; }
+void Time::SetTimeScale(float scale) { TheTime().scale = scale < 0 ? 0 : scale; }
+float Time::fixedDeltaTime() { return TheTime().fixedDelta; }
 void Time::SetFixedDeltaTime(float seconds) {
-  if (seconds > 0) S().fixedDelta = seconds;
+  if (seconds > 0) TheTime().fixedDelta = seconds;
 }
 
-void Time::Reset() { S() = TimeState{}; }
+void Time::Reset() { TheTime() = TimeState{}; }
 
 void Time::BeginFrame(double unscaledSeconds) {
-  TimeState& s = S();
+  TimeState& s = TheTime();
   s.unscaledDelta = static_cast<float>(unscaledSeconds);
   s.delta = static_cast<float>(unscaledSeconds * s.scale);
   s.time += unscaledSeconds * s.scale;
@@ -44,7 +44,7 @@ void Time::BeginFrame(double unscaledSeconds) {
   ++s.frame;
 }
 
-void Time::BeginFixedStep() { S().inFixed = true; }
-void Time::EndFixedStep() { S().inFixed = false; }
+void Time::BeginFixedStep() { TheTime().inFixed = true; }
+void Time::EndFixedStep() { TheTime().inFixed = false; }
 
 }  // namespace engine

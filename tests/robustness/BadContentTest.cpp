@@ -11,8 +11,10 @@
 #include <sstream>
 
 #include "GameProcess.h"
+#include "RunReports.h"
 
 namespace fs = std::filesystem;
+using robustness::ReadAll;
 
 namespace {
 
@@ -58,11 +60,6 @@ const Case kCases[] = {
   {"Pomelix/SkinsUI.atlas", Break::Truncated, "", Expect::NamedWhenUsed, "Pomelix/SkinsUI.atlas", "the skin icons, shown after a level"},
 };
 // clang-format on
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // A copy of the content made of links to the real files, so that one of them can be replaced.
 void LinkTree(const fs::path& from, const fs::path& to) {

@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "GameProcess.h"
+#include "RunReports.h"
 #include "data/PlayerMan.h"
 #include "engine/storage/KeyValueStore.h"
 #include "shell/AppPlayerMan.h"
@@ -23,15 +24,11 @@
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using robustness::ReadAll;
 using testsupport::Hostile;
 using testsupport::HostileServer;
 
 namespace {
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::string Deep(int depth) { return std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']'); }
 

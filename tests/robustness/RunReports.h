@@ -17,8 +17,9 @@ struct Progress {
   int diamonds = 0;
 };
 
+/// The whole file as it is stored; empty when it cannot be read.
 inline std::string ReadAll(const std::filesystem::path& p) {
-  std::ifstream in(p);
+  std::ifstream in(p, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 

@@ -292,7 +292,8 @@ int main(int argc, char** argv) {
   }
   std::map<std::string, std::vector<Shot>> states = StatesByDialog();
   int failures = 0;
-  for (const auto& [name, shots] : states) {
+  for (const auto& entry : states) {
+    const std::string& name = entry.first;  // a lambda cannot capture a structured binding in clang 14
     if (std::none_of(table.begin(), table.end(), [&](const screenstest::DialogRow& r) { return r.name == name; })) {
       std::fprintf(stderr, "dialog_shots: states for %s, which the generator's table does not list\n", name.c_str());
       ++failures;

@@ -70,7 +70,8 @@ class DialogTemplates : public ScreensFixture {
 /// The component registered as name on o itself (not on a child), or nullptr.
 engine::Component* Registered(engine::SceneObject& o, const std::string& name) {
   for (const auto& c : o.components()) {
-    if (engine::ComponentRegistry::NameOf(typeid(*c)) == name) return c.get();
+    const engine::Component& component = *c;
+    if (engine::ComponentRegistry::NameOf(typeid(component)) == name) return c.get();
   }
   return nullptr;
 }
@@ -156,7 +157,8 @@ TEST_F(DialogTemplates, TheTableNamesFilesThatExistWithTheirRootAndARegisteredCo
     EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(POMELIX_ASSETS_DIR) / (r.templatePath + ".json")));
     EXPECT_NE(engine::ComponentRegistry::Get().Find(r.component), nullptr) << r.component << " is not registered";
   }
-  for (const auto& [component, check] : ReferenceChecks()) {
+  for (const auto& entry : ReferenceChecks()) {
+    const std::string& component = entry.first;  // a lambda cannot capture a structured binding in clang 14
     EXPECT_TRUE(std::any_of(table.begin(), table.end(), [&](const DialogRow& r) { return r.component == component; }))
         << "a reference check for " << component << ", which no template of the table carries";
   }

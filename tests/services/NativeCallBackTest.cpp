@@ -8,17 +8,9 @@
 #include "tests/support/GameTestSupport.h"
 
 using servicestest::GameFixture;
+using servicestest::ListenerProbe;
 
 namespace {
-
-class ListenerProbe : public engine::Component, public IAdListener {
- public:
-  std::vector<std::string> events;
-  void OnRewardedVideoFinished(bool r) override { events.push_back(std::string("finished:") + (r ? "true" : "false")); }
-  void OnInterstitialAdEnd(const std::string& c) override { events.push_back("interstitialEnd:" + c); }
-  void OnShowVideoAdBegin() override { events.push_back("begin"); }
-  void OnShowVideoAdEnd() override { events.push_back("end"); }
-};
 
 class Pump : public GameFixture {
  public:

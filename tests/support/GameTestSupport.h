@@ -28,6 +28,7 @@
 #include "engine/storage/Prefs.h"
 #include "engine/tween/TweenSystem.h"
 #include "services/AndroidUtils.h"
+#include "services/IAdListener.h"
 #include "services/NativeCallBack.h"
 #include "services/NativeMessagePump.h"
 #include "shell/AppConstant.h"
@@ -43,6 +44,16 @@ inline engine::NativeBridgeDouble* InstallTestBridge() {
   AndroidUtils::InstallBridge(std::move(bridge));
   return raw;
 }
+
+/// Records the ad events it receives.
+class ListenerProbe : public engine::Component, public IAdListener {
+ public:
+  std::vector<std::string> events;
+  void OnRewardedVideoFinished(bool r) override { events.push_back(std::string("finished:") + (r ? "true" : "false")); }
+  void OnInterstitialAdEnd(const std::string& c) override { events.push_back("interstitialEnd:" + c); }
+  void OnShowVideoAdBegin() override { events.push_back("begin"); }
+  void OnShowVideoAdEnd() override { events.push_back("end"); }
+};
 
 /// A loopback port that refuses connections: bound, never listening, so no other process takes it.
 class ClosedPort {

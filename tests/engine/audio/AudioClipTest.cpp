@@ -3,8 +3,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "AudioTestUtil.h"
@@ -185,8 +187,10 @@ TEST(AudioClipOgg, DamagedStreamsFail) {
     v = static_cast<int16_t>(r >> 16);
   }
   const auto ogg = EncodeOgg(noise, 1, 22050);
-  std::vector<uint8_t> junk = {'O', 'g', 'g', 'S'};
-  junk.resize(200, 0x5A);
+  // Filled first, signed after: growing a 4-byte vector trips a false GCC -Warray-bounds at -O3.
+  std::vector<uint8_t> junk(200, 0x5A);
+  const std::string_view signature = "OggS";
+  std::copy(signature.begin(), signature.end(), junk.begin());
   std::vector<uint8_t> headersCut(ogg.begin(), ogg.begin() + 60);
   std::vector<uint8_t> halfCut(ogg.begin(), ogg.begin() + static_cast<long>(ogg.size() / 2));
   std::vector<uint8_t> lastByteCut(ogg.begin(), ogg.end() - 1);

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include <glm/gtc/epsilon.hpp>
-
 #include "engine/core/Screen.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -11,16 +9,14 @@
 #include "tests/engine/ui/UiTestSupport.h"
 
 using namespace engine;
+using uitest::Near;
 using uitest::UiFixture;
 
 namespace {
 
 constexpr float kTexW = 160, kTexH = 64;  // the test atlas (see TestArt.h)
 
-::testing::AssertionResult Near(glm::vec2 a, glm::vec2 b, float eps = 1e-4f) {
-  if (glm::all(glm::epsilonEqual(a, b, eps))) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ") vs (" << b.x << ", " << b.y << ")";
-}
+constexpr float kVertexEps = 1e-4f;  // how far a computed point may be off
 
 // Signed area of all triangles: positive when every one winds counter-clockwise.
 float SignedArea(const UiMesh& m) {
@@ -77,11 +73,11 @@ TEST_F(ImageGeometry, SimpleImageCoversTheRectWithTheSpritesUvs) {
   const UiMesh m = Mesh(img);
   ASSERT_EQ(m.vertices.size(), 4u);
   EXPECT_EQ(m.texture, img->sprite->texture);
-  EXPECT_TRUE(Near(m.vertices[0].position, {-50, -25}));
-  EXPECT_TRUE(Near(m.vertices[2].position, {50, 25}));
+  EXPECT_TRUE(Near(m.vertices[0].position, {-50, -25}, kVertexEps));
+  EXPECT_TRUE(Near(m.vertices[2].position, {50, 25}, kVertexEps));
   // The sprite sits at (44, 0) 40 x 20 in the atlas; v = 0 is the top of the image.
-  EXPECT_TRUE(Near(m.vertices[0].uv, {44 / kTexW, 20 / kTexH}));
-  EXPECT_TRUE(Near(m.vertices[2].uv, {84 / kTexW, 0}));
+  EXPECT_TRUE(Near(m.vertices[0].uv, {44 / kTexW, 20 / kTexH}, kVertexEps));
+  EXPECT_TRUE(Near(m.vertices[2].uv, {84 / kTexW, 0}, kVertexEps));
   EXPECT_TRUE(AllCounterClockwise(m));
 }
 
@@ -104,8 +100,8 @@ TEST_F(ImageGeometry, PreserveAspectFitsTheSpriteAlignedByThePivot) {
     img->preserveAspect = true;
     const UiMesh m = Mesh(img);
     ASSERT_EQ(m.vertices.size(), 4u);
-    EXPECT_TRUE(Near(m.vertices[0].position, c.bottomLeft));
-    EXPECT_TRUE(Near(m.vertices[2].position, c.topRight));
+    EXPECT_TRUE(Near(m.vertices[0].position, c.bottomLeft, kVertexEps));
+    EXPECT_TRUE(Near(m.vertices[2].position, c.topRight, kVertexEps));
   }
 }
 
@@ -122,10 +118,10 @@ TEST_F(ImageGeometry, SlicedKeepsTheBordersAndStretchesTheMiddle) {
     for (int i = 0; i < 3; ++i) {
       SCOPED_TRACE("cell " + std::to_string(i) + "," + std::to_string(j));
       const size_t q = size_t(j * 3 + i) * 4;
-      EXPECT_TRUE(Near(m.vertices[q].position, {xs[i], ys[j]}));
-      EXPECT_TRUE(Near(m.vertices[q + 2].position, {xs[i + 1], ys[j + 1]}));
-      EXPECT_TRUE(Near(m.vertices[q].uv, {us[i], vs[j]}));
-      EXPECT_TRUE(Near(m.vertices[q + 2].uv, {us[i + 1], vs[j + 1]}));
+      EXPECT_TRUE(Near(m.vertices[q].position, {xs[i], ys[j]}, kVertexEps));
+      EXPECT_TRUE(Near(m.vertices[q + 2].position, {xs[i + 1], ys[j + 1]}, kVertexEps));
+      EXPECT_TRUE(Near(m.vertices[q].uv, {us[i], vs[j]}, kVertexEps));
+      EXPECT_TRUE(Near(m.vertices[q + 2].uv, {us[i + 1], vs[j + 1]}, kVertexEps));
     }
   }
   EXPECT_NEAR(SignedArea(m), 200 * 100, 1e-2);
@@ -140,8 +136,8 @@ TEST_F(ImageGeometry, SlicedBordersShrinkWhenTheRectIsSmallerThanThem) {
   const UiMesh m = Mesh(img);
   // Borders 8 + 4 scale to 10 across and 6 + 2 to 4 up; the empty middle cells are left out.
   ASSERT_EQ(m.vertices.size(), 16u);
-  EXPECT_TRUE(Near(m.vertices[0].position, {0, 0}));
-  EXPECT_TRUE(Near(m.vertices[2].position, {10 * 8 / 12.0f, 3}));
+  EXPECT_TRUE(Near(m.vertices[0].position, {0, 0}, kVertexEps));
+  EXPECT_TRUE(Near(m.vertices[2].position, {10 * 8 / 12.0f, 3}, kVertexEps));
   EXPECT_NEAR(SignedArea(m), 40, 1e-3);
 }
 
@@ -178,12 +174,12 @@ TEST_F(ImageGeometry, HorizontalAndVerticalFillsCutTheQuadAndItsUvs) {
     img->fillAmount = 0.25f;
     const UiMesh m = Mesh(img);
     ASSERT_EQ(m.vertices.size(), 4u);
-    EXPECT_TRUE(Near(m.vertices[0].position, c.bottomLeft * glm::vec2(100, 50)));
-    EXPECT_TRUE(Near(m.vertices[2].position, c.topRight * glm::vec2(100, 50)));
+    EXPECT_TRUE(Near(m.vertices[0].position, c.bottomLeft * glm::vec2(100, 50), kVertexEps));
+    EXPECT_TRUE(Near(m.vertices[2].position, c.topRight * glm::vec2(100, 50), kVertexEps));
     // uvs follow the cut: u runs 44..84 px, v runs 20..0 px bottom to top.
     auto uvAt = [](glm::vec2 f) { return glm::vec2((44 + 40 * f.x) / kTexW, (20 - 20 * f.y) / kTexH); };
-    EXPECT_TRUE(Near(m.vertices[0].uv, uvAt(c.bottomLeft)));
-    EXPECT_TRUE(Near(m.vertices[2].uv, uvAt(c.topRight)));
+    EXPECT_TRUE(Near(m.vertices[0].uv, uvAt(c.bottomLeft), kVertexEps));
+    EXPECT_TRUE(Near(m.vertices[2].uv, uvAt(c.topRight), kVertexEps));
   }
 }
 
@@ -238,13 +234,13 @@ TEST_F(ImageGeometry, Radial360SweepsFromItsOriginInEitherDirection) {
       EXPECT_TRUE(Near(Centroid(m), c.centroid, 0.5f));
     }
     // The fan starts at the centre, whose uv is the middle of the sprite.
-    EXPECT_TRUE(Near(m.vertices[0].position, {50, 50}));
-    EXPECT_TRUE(Near(m.vertices[0].uv, {118 / kTexW, 32 / kTexH}));
+    EXPECT_TRUE(Near(m.vertices[0].position, {50, 50}, kVertexEps));
+    EXPECT_TRUE(Near(m.vertices[0].uv, {118 / kTexW, 32 / kTexH}, kVertexEps));
     // Every vertex lies on the rect (its border or the centre).
     for (const Vertex2D& v : m.vertices) {
       const bool onBorder = std::abs(v.position.x) < 1e-3f || std::abs(v.position.x - 100) < 1e-3f ||
                             std::abs(v.position.y) < 1e-3f || std::abs(v.position.y - 100) < 1e-3f;
-      EXPECT_TRUE(onBorder || Near(v.position, {50, 50})) << v.position.x << ", " << v.position.y;
+      EXPECT_TRUE(onBorder || Near(v.position, {50, 50}, kVertexEps)) << v.position.x << ", " << v.position.y;
     }
   }
 }
@@ -272,8 +268,8 @@ TEST_F(ImageGeometry, DrawListHasScreenPixelsChildOrderAndGroupAlpha) {
   const DrawList2D& list = Ui().drawList();
   ASSERT_EQ(list.vertices().size(), 8u);  // the invisible image is not drawn
   // Back first (drawn under), in screen pixels: centre (540, 960), 150 px wide.
-  EXPECT_TRUE(Near(list.vertices()[0].position, {540 - 75, 960 - 75}));
+  EXPECT_TRUE(Near(list.vertices()[0].position, {540 - 75, 960 - 75}, kVertexEps));
   EXPECT_EQ(list.vertices()[0].color, glm::vec4(1, 0, 0, 0.5f));
-  EXPECT_TRUE(Near(list.vertices()[4].position, {540 + 15 - 15, 960 - 15}));
+  EXPECT_TRUE(Near(list.vertices()[4].position, {540 + 15 - 15, 960 - 15}, kVertexEps));
   EXPECT_NEAR(list.vertices()[4].color.a, 0.4f, 1e-6);
 }

@@ -1,19 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <glm/gtc/epsilon.hpp>
-
 #include "engine/core/Screen.h"
 #include "tests/engine/ui/UiTestSupport.h"
 
 using namespace engine;
+using uitest::Near;
 using uitest::UiFixture;
 
 namespace {
 
-::testing::AssertionResult Near(glm::vec2 a, glm::vec2 b, float eps = 1e-3f) {
-  if (glm::all(glm::epsilonEqual(a, b, eps))) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ") vs (" << b.x << ", " << b.y << ")";
-}
+constexpr float kLayoutEps = 1e-3f;  // how far a computed point may be off
 
 using RectLayout = UiFixture;
 
@@ -36,11 +32,11 @@ TEST_F(RectLayout, CanvasIs720WideAndMapsCanvasUnitsToScreenPixels) {
     Screen::Set(c.w, c.h);
     Ui().UpdateLayout();
     EXPECT_FLOAT_EQ(canvas->scaleFactor(), c.scale);
-    EXPECT_TRUE(Near(canvas->rectTransform().rect().size(), c.size));
+    EXPECT_TRUE(Near(canvas->rectTransform().rect().size(), c.size, kLayoutEps));
     // The canvas corners are the screen corners.
     const auto corners = canvas->rectTransform().worldCorners();
-    EXPECT_TRUE(Near(corners[0], {0, 0}));
-    EXPECT_TRUE(Near(corners[2], {float(c.w), float(c.h)}));
+    EXPECT_TRUE(Near(corners[0], {0, 0}, kLayoutEps));
+    EXPECT_TRUE(Near(corners[2], {float(c.w), float(c.h)}, kLayoutEps));
   }
 }
 
@@ -75,9 +71,9 @@ TEST_F(RectLayout, AnchorsPivotsAndOffsetsPlaceTheRectInItsParent) {
     rt->SetSizeDelta(c.sizeDelta);
     rt->SetAnchoredPosition(c.position);
     const auto corners = rt->worldCorners();
-    EXPECT_TRUE(Near(corners[0], c.bottomLeft));
-    EXPECT_TRUE(Near(corners[2], c.topRight));
-    EXPECT_TRUE(Near(rt->anchoredPosition(), c.position));
+    EXPECT_TRUE(Near(corners[0], c.bottomLeft, kLayoutEps));
+    EXPECT_TRUE(Near(corners[2], c.topRight, kLayoutEps));
+    EXPECT_TRUE(Near(rt->anchoredPosition(), c.position, kLayoutEps));
   }
 }
 
@@ -87,17 +83,17 @@ TEST_F(RectLayout, NestedRectsFollowTheirParentsRectAndPivot) {
   SceneObject* panel = Make("Panel", nullptr, {400, 300}, {100, 200}, {0, 0}, {0, 0}, {0, 0});
   SceneObject* inner = Make("Inner", panel, {-20, -20}, {0, 0}, {0, 0}, {1, 1}, {.5f, .5f});
   SceneObject* dot = Make("Dot", inner, {10, 10}, {0, 0}, {1, 1}, {1, 1}, {1, 1});
-  EXPECT_TRUE(Near(RectTransform::Of(*inner)->worldCorners()[0], {110, 210}));
-  EXPECT_TRUE(Near(RectTransform::Of(*inner)->worldCorners()[2], {490, 490}));
-  EXPECT_TRUE(Near(RectTransform::Of(*dot)->worldCorners()[2], {490, 490}));
+  EXPECT_TRUE(Near(RectTransform::Of(*inner)->worldCorners()[0], {110, 210}, kLayoutEps));
+  EXPECT_TRUE(Near(RectTransform::Of(*inner)->worldCorners()[2], {490, 490}, kLayoutEps));
+  EXPECT_TRUE(Near(RectTransform::Of(*dot)->worldCorners()[2], {490, 490}, kLayoutEps));
   // Resizing the panel moves what hangs off its edges, at once.
   RectTransform::Of(*panel)->SetSizeDelta({600, 300});
-  EXPECT_TRUE(Near(RectTransform::Of(*inner)->worldCorners()[2], {690, 490}));
-  EXPECT_TRUE(Near(RectTransform::Of(*dot)->worldCorners()[0], {680, 480}));
+  EXPECT_TRUE(Near(RectTransform::Of(*inner)->worldCorners()[2], {690, 490}, kLayoutEps));
+  EXPECT_TRUE(Near(RectTransform::Of(*dot)->worldCorners()[0], {680, 480}, kLayoutEps));
   // Changing the panel's pivot keeps its children placed in its rect.
   RectTransform::Of(*panel)->SetPivot({.5f, .5f});
   RectTransform::Of(*panel)->SetAnchoredPosition({400, 350});
-  EXPECT_TRUE(Near(RectTransform::Of(*dot)->worldCorners()[2], {690, 490}));
+  EXPECT_TRUE(Near(RectTransform::Of(*dot)->worldCorners()[2], {690, 490}, kLayoutEps));
 }
 
 TEST_F(RectLayout, WindowResizeRelaysOutAnchoredObjectsNextFrame) {
@@ -106,18 +102,18 @@ TEST_F(RectLayout, WindowResizeRelaysOutAnchoredObjectsNextFrame) {
   Screen::Set(1080, 2400);  // 1.5 px per unit; canvas 720 x 1600
   Frame();
   auto bar = RectTransform::Of(*topBar)->worldCorners();
-  EXPECT_TRUE(Near(bar[0], {0, 2250}));
-  EXPECT_TRUE(Near(bar[2], {1080, 2400}));
+  EXPECT_TRUE(Near(bar[0], {0, 2250}, kLayoutEps));
+  EXPECT_TRUE(Near(bar[2], {1080, 2400}, kLayoutEps));
   auto c = RectTransform::Of(*corner)->worldCorners();
-  EXPECT_TRUE(Near(c[0], {990, 15}));
-  EXPECT_TRUE(Near(c[2], {1065, 90}));
+  EXPECT_TRUE(Near(c[0], {990, 15}, kLayoutEps));
+  EXPECT_TRUE(Near(c[2], {1065, 90}, kLayoutEps));
 }
 
 TEST_F(RectLayout, MovingTheTransformDirectlyShiftsAnchoredPositionAndSurvivesRelayout) {
   // Tweens move local positions; the layout must not snap the object back.
   SceneObject* o = Make("Moved", nullptr, {100, 100}, {50, 0});
   o->transform().SetLocalPosition(o->transform().localPosition() + glm::vec3(0, 30, 0));
-  EXPECT_TRUE(Near(RectTransform::Of(*o)->anchoredPosition(), {50, 30}));
+  EXPECT_TRUE(Near(RectTransform::Of(*o)->anchoredPosition(), {50, 30}, kLayoutEps));
   Frame();
   EXPECT_FLOAT_EQ(o->transform().position().y, 640 + 30);
   RectTransform::Of(*o)->SetAnchoredPosition({0, 0});
@@ -131,7 +127,7 @@ TEST_F(RectLayout, ScreenPointsMapIntoRotatedAndScaledRects) {
   RectTransform* rt = RectTransform::Of(*o);
   glm::vec2 local;
   ASSERT_TRUE(rt->ScreenPointToLocal({360, 640 + 150}, local));
-  EXPECT_TRUE(Near(local, {75, 0}));
+  EXPECT_TRUE(Near(local, {75, 0}, kLayoutEps));
   // Rotated 90 degrees and doubled, the 200 x 100 rect covers 200 wide and 400 tall on screen.
   EXPECT_TRUE(rt->ContainsScreenPoint({360 + 90, 640 + 190}));
   EXPECT_FALSE(rt->ContainsScreenPoint({360 + 110, 640}));

@@ -1,5 +1,7 @@
 #include "tests/engine/ui/UiTestSupport.h"
 
+#include <glm/gtc/epsilon.hpp>
+
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
@@ -11,6 +13,11 @@
 using namespace engine;
 
 namespace uitest {
+
+::testing::AssertionResult Near(glm::vec2 a, glm::vec2 b, float eps) {
+  if (glm::all(glm::epsilonEqual(a, b, eps))) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ") vs (" << b.x << ", " << b.y << ")";
+}
 
 void UiFixture::SetUp() {
   Screen::Set(720, 1280);

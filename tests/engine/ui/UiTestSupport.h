@@ -19,6 +19,9 @@
 
 namespace uitest {
 
+/// Success when a and b agree within eps in x and y; the failure shows both points.
+::testing::AssertionResult Near(glm::vec2 a, glm::vec2 b, float eps);
+
 /// Engine with InputSystem and UiSystem, a 720x1280 screen, the UI components registered, a
 /// temporary assets folder with the test atlas, and a root canvas called "Canvas".
 class UiFixture : public ::testing::Test {
