@@ -496,7 +496,7 @@ TEST_F(GameView, UpdateSkinRebuildsTheBodyWithTheNewSkin) {
   ASSERT_TRUE(v->player);
   EXPECT_NE(v->player.get(), before);
   EXPECT_EQ(v->player->name, "skin_10");
-  EXPECT_NEAR(v->playerStartWidth, 1.5f, 0.01f) << "the banana, chosen before the start, is the reference";
+  EXPECT_NEAR(v->playerStartWidth, 1.3f, 0.01f) << "the banana, chosen before the start, is the reference";
 }
 
 TEST_F(GameView, TheViewLeavesGameManAndTheEventBusWhenItsSceneGoes) {
