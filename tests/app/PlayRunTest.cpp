@@ -69,10 +69,11 @@ TEST_P(BotRun, WinsEveryShippedLevel) {
   ASSERT_GT(levels, 0);
   const auto dir = TempDir("autoplay_" + std::to_string(GetParam()));
   // A budget of 60 s a level: play (up to 25 s), the result screen, the chest room, an interstitial
-  // and the next scene.
-  RunResult r = RunPomelix("--headless --autoplay --frames " + std::to_string(levels * 60 * 60) + " --seed " +
-                               std::to_string(GetParam()) + " --data-dir '" + (dir / "data").string() + "'",
-                           {}, dir);
+  // and the next scene. The wall clock is fixed: trials and offers follow it, and with them the skin
+  // the bot wears on a level, so the run is the same on any day.
+  const std::string flags = "--headless --autoplay --clock-ms 1767225600000 --frames " +
+                            std::to_string(levels * 60 * 60) + " --seed " + std::to_string(GetParam());
+  RunResult r = RunPomelix(flags + " --data-dir '" + (dir / "data").string() + "'", {}, dir);
   ASSERT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
   EXPECT_NE(r.err.find("I autoplay: every level won (" + std::to_string(levels) + " wins, 0 losses)"),
             std::string::npos)
